@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -58,6 +60,12 @@ public:
     /// holds, and with false when the wait ends (a busy cursor, say).
     void setBusyHandler(std::function<void(bool)> handler) { m_busy = std::move(handler); }
 
+    /// A value of this attachment's USER_SESSION context (RDB$GET_CONTEXT),
+    /// which other attachments see in MON$CONTEXT_VARIABLES while this one
+    /// lives; a null value removes it. Kept and set again after every
+    /// connect. Throws DbError.
+    void setSessionValue(const QString &name, const QVariant &value);
+
     /// Bumped on every connect, so prepared statements know to prepare again.
     quint64 generation() const { return m_generation; }
 
@@ -101,6 +109,7 @@ private:
     bool retryAfterLock(const QElapsedTimer &waited);
     void endWaiting();
     void dropAttachment();
+    void applySessionValue(const QString &name, const QVariant &value);
 
     QString m_name;
     Login m_login = Login::standard();
@@ -113,6 +122,7 @@ private:
     bool m_busyShown = false;
     std::function<void(bool)> m_busy;
     quint64 m_generation = 0;
+    QMap<QString, QVariant> m_sessionValues;
 };
 
 } // namespace mizro::db
