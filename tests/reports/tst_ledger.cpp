@@ -497,12 +497,21 @@ private slots:
 
     // A council of 25 present: the member box names all 25, drawn a little
     // smaller and its band grown, nothing cut; the decisions follow below.
-    void councilOfTwentyFiveNamesEveryone()
+    // A council has up to 60 members.
+    void councilNamesEveryonePresent_data()
     {
+        QTest::addColumn<int>("present");
+        QTest::newRow("25") << 25;
+        QTest::newRow("60") << 60;
+    }
+
+    void councilNamesEveryonePresent()
+    {
+        QFETCH(int, present);
         test::TestSession t("2025");
         const ui::Body &b = ui::Body::council();
         meeting(t, b, 1, 4, QDate(2025, 3, 4), "OLAĞAN MECLİS TOPLANTISI");
-        for (int code = 1; code <= 25; ++code) {
+        for (int code = 1; code <= present; ++code) {
             member(t, b, 2025, code, QString("Gülşen ÖZTÜRKOĞLU%1").arg(code),
                    code == 1 ? "Belediye Başkanı" : "Meclis Üyesi");
             attends(t, b, 1, code);
@@ -516,7 +525,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("council.pdf");
         QVERIFY(ReportRenderer::writePdf(doc, pdf, nullptr));
-        keepPage(pdf, 1, "council-25");
+        keepPage(pdf, 1, QString("council-%1").arg(present));
         const QVector<PdfWord> words = pdfWords(pdf);
         double membersBottom = 0, decisionTop = 1e9, memberSize = 0;
         QStringList named;
@@ -535,7 +544,7 @@ private slots:
         }
         named.sort();
         QStringList expected;
-        for (int code = 1; code <= 25; ++code)
+        for (int code = 1; code <= present; ++code)
             expected << QString::number(code);
         expected.sort();
         // Each name whole: "ÖZTÜRKOĞLU25" and its comma.
