@@ -70,11 +70,13 @@ Figures measure(const QString &name, const QString &year, const QString &dir)
 
     f.ledgerSql = medianMs(5, [&] {
         const db::ReadSnapshot snapshot(db);
+        const auto [first, end] = reports::LedgerRules::period(year, 0);
         for (const QString &sql :
-             {rules.meetingsSql(false), rules.attendanceSql(false), rules.decisionsSql(false)}) {
+             {rules.meetingsSql(), rules.attendanceSql(), rules.decisionsSql()}) {
             db::Query q(db, sql);
             q.setSnapshot(&snapshot);
-            q.bind("YY", year);
+            q.bind("D1", first);
+            q.bind("D2", end);
             drain(q);
         }
     });

@@ -51,19 +51,19 @@ public:
     void read(const LedgerRules &rules, db::Database &db, const db::ReadSnapshot &snapshot,
               const QString &year, int month)
     {
-        auto run = [&](const QString &sql, Rows &rows, bool period) {
+        auto run = [&](const QString &sql, Rows &rows, int ofMonth) {
             db::Query q(db, sql);
             q.setSnapshot(&snapshot);
-            q.bind(QStringLiteral("YY"), year);
-            if (period && month != 0)
-                q.bind(QStringLiteral("AA"), month);
+            const auto [first, end] = LedgerRules::period(year, ofMonth);
+            q.bind(QStringLiteral("D1"), first);
+            q.bind(QStringLiteral("D2"), end);
             rows.read(q);
         };
         const bool byMonth = month != 0;
-        run(rules.meetingsSql(byMonth), m_meetings, true);
+        run(rules.meetingsSql(), m_meetings, month);
         Rows attendance;
-        run(rules.attendanceSql(byMonth), attendance, true);
-        run(rules.decisionsSql(byMonth), m_decisionRows, true);
+        run(rules.attendanceSql(), attendance, month);
+        run(rules.decisionsSql(), m_decisionRows, month);
         const QString kayno = QStringLiteral("KAYNO");
         for (int r = 0; r < attendance.rows.size(); ++r)
             m_attendance[attendance.value(r, kayno).toLongLong()].append(
@@ -82,7 +82,7 @@ public:
         QVector<int> yearNumbers = numbers;
         if (byMonth) {
             Rows all;
-            run(rules.yearNumbersSql(), all, false);
+            run(rules.yearNumbersSql(), all, 0);
             yearNumbers.clear();
             for (int r = 0; r < all.rows.size(); ++r)
                 yearNumbers << all.value(r, QStringLiteral("KARNO")).toInt();
@@ -195,43 +195,51 @@ QString LedgerRules::gridSql(bool month) const
            GridOrder;
 }
 
-QString LedgerRules::meetingsSql(bool month) const
+QPair<QDate, QDate> LedgerRules::period(const QString &year, int month)
 {
-    return QStringLiteral("SELECT * FROM %1\nWHERE EXTRACT(YEAR FROM TARIH)=:YY")
-               .arg(m_body.meetingTable) +
-           (month ? QStringLiteral("\n AND EXTRACT(MONTH FROM TARIH)=:AA") : QString()) +
-           QStringLiteral("\nORDER BY TARIH,OTRNO,KAYNO");
+    const QDate first(year.toInt(), month == 0 ? 1 : month, 1);
+    return {first, month == 0 ? first.addYears(1) : first.addMonths(1)};
 }
 
-QString LedgerRules::attendanceSql(bool month) const
+// The book's statements take the period as a range of dates (:D1 up to
+// :D2), so that the meetings' date index serves them.
+
+QString LedgerRules::meetingsSql() const
+{
+    return QStringLiteral("SELECT * FROM %1\n"
+                          "WHERE TARIH>=:D1 AND TARIH<:D2\n"
+                          "ORDER BY TARIH,OTRNO,KAYNO")
+        .arg(m_body.meetingTable);
+}
+
+QString LedgerRules::attendanceSql() const
 {
     // A member number is unique only within a year: the member of the
     // meeting's year, not every year's holder of the number.
     return QStringLiteral("SELECT K.KAYNO,K.UKOD,U.ADSOY,U.UNVANI FROM %1 K\n"
                           "JOIN %3 E ON(E.KAYNO=K.KAYNO)\n"
                           "LEFT JOIN %2  U ON(U.UKOD=K.UKOD AND U.YIL=EXTRACT(YEAR FROM E.TARIH))\n"
-                          "WHERE EXTRACT(YEAR FROM E.TARIH)=:YY")
-               .arg(m_body.attendanceTable, m_body.memberTable, m_body.meetingTable) +
-           (month ? MonthLine : QString());
+                          "WHERE E.TARIH>=:D1 AND E.TARIH<:D2")
+        .arg(m_body.attendanceTable, m_body.memberTable, m_body.meetingTable);
 }
 
-QString LedgerRules::decisionsSql(bool month) const
+QString LedgerRules::decisionsSql() const
 {
     QStringList columns;
     for (const QString &c : m_body.decisionColumns())
         columns << QStringLiteral("K.") + c;
     return QStringLiteral("SELECT %1 FROM %2 K\n"
                           "JOIN %3 E ON(E.KAYNO=K.KAYNO)\n"
-                          "WHERE EXTRACT(YEAR FROM E.TARIH)=:YY")
-               .arg(columns.join(QLatin1Char(',')), m_body.decisionTable, m_body.meetingTable) +
-           (month ? MonthLine : QString()) + QStringLiteral("\nORDER BY K.KARNO");
+                          "WHERE E.TARIH>=:D1 AND E.TARIH<:D2\n"
+                          "ORDER BY K.KARNO")
+        .arg(columns.join(QLatin1Char(',')), m_body.decisionTable, m_body.meetingTable);
 }
 
 QString LedgerRules::yearNumbersSql() const
 {
     return QStringLiteral("SELECT K.KARNO FROM %1 K\n"
                           "JOIN %2 E ON(E.KAYNO=K.KAYNO)\n"
-                          "WHERE EXTRACT(YEAR FROM E.TARIH)=:YY\n"
+                          "WHERE E.TARIH>=:D1 AND E.TARIH<:D2\n"
                           "ORDER BY K.KARNO")
         .arg(m_body.decisionTable, m_body.meetingTable);
 }

@@ -2,6 +2,7 @@
 
 #include "reportdocument.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QPair>
 #include <QString>
@@ -35,15 +36,18 @@ public:
     /// Both grid and book are in ledger order: meeting date, meeting
     /// number, decision number.
     QString gridSql(bool month) const;
+    /// The first day of a year, or of one month of it (0: the whole year),
+    /// and the day after its last: the :D1 and :D2 of the book's statements.
+    static QPair<QDate, QDate> period(const QString &year, int month);
     /// The meetings of the period, the report's master rows, in order.
-    QString meetingsSql(bool month) const;
+    QString meetingsSql() const;
     /// The attendance of every meeting of the period, each member of the
     /// year of the meeting's date; grouped by meeting as read.
-    QString attendanceSql(bool month) const;
+    QString attendanceSql() const;
     /// The decisions of every meeting of the period (without their
     /// documents), by decision number.
-    QString decisionsSql(bool month) const;
-    /// The decision numbers of the whole year (:YY), for the closing page.
+    QString decisionsSql() const;
+    /// The decision numbers of a period, for the closing page's gaps.
     QString yearNumbersSql() const;
     /// Names and titles in the order read: each row put in front of those
     /// before it, each followed by ", ".

@@ -3,6 +3,8 @@
 #include "reportrenderer.h"
 #include "reportsource.h"
 
+#include <QHash>
+
 namespace mizro::reports {
 
 namespace {
@@ -45,10 +47,30 @@ private:
     double m_used = 0;
 };
 
+/// Heights of wrapped texts, kept: the same member lists and descriptions
+/// recur meeting after meeting.
+class Measure {
+public:
+    double height(const QString &text, const ReportFont &font, double width)
+    {
+        const QString key = QString::number(font.pointSize) + QLatin1Char('/') +
+                            QString::number(width) + QLatin1Char('/') + text;
+        auto found = m_heights.constFind(key);
+        if (found != m_heights.constEnd())
+            return *found;
+        if (m_heights.size() > 4096)
+            m_heights.clear();
+        return *m_heights.insert(key, ReportRenderer::wrappedHeight(text, font, width));
+    }
+
+private:
+    QHash<QString, double> m_heights;
+};
+
 /// The band's texts, and how much it grows to hold its stretching ones.
 template <typename TextOf>
 PlacedBand textsOf(PlacedBand::Kind kind, const ReportBand &band, const ReportSource &source,
-                   TextOf dataText)
+                   TextOf dataText, Measure &measure)
 {
     PlacedBand placed;
     placed.kind = kind;
@@ -65,11 +87,11 @@ PlacedBand textsOf(PlacedBand::Kind kind, const ReportBand &band, const ReportSo
         double size = 0;
         if (e.stretch && !text.isEmpty()) {
             ReportFont font = e.font;
-            double needed = ReportRenderer::wrappedHeight(text, font, e.place.width);
+            double needed = measure.height(text, font, e.place.width);
             const double floor = e.minPointSize > 0 ? e.minPointSize : font.pointSize;
             while (needed > e.place.height && font.pointSize - ShrinkStep >= floor - 1e-9) {
                 font.pointSize -= ShrinkStep;
-                needed = ReportRenderer::wrappedHeight(text, font, e.place.width);
+                needed = measure.height(text, font, e.place.width);
             }
             if (font.pointSize != e.font.pointSize) {
                 size = font.pointSize;
@@ -113,11 +135,12 @@ ReportDocument buildReport(const ReportLayout &layout, ReportSource &source,
     if (count == 0 && !layout.printIfEmpty)
         return doc;
     Placer placer(layout, doc);
+    Measure measure;
     auto empty = [](const QString &) {
         return QString();
     };
     if (!layout.title.isEmpty())
-        placer.place(textsOf(Kind::Title, layout.title, source, empty));
+        placer.place(textsOf(Kind::Title, layout.title, source, empty, measure));
     const bool hasSubDetail = !layout.subDetail.isEmpty();
     const bool repeat = layout.repeatDetailOnNewPage;
     for (int row = 0; row < qMax(count, 1); ++row) {
@@ -127,7 +150,7 @@ ReportDocument buildReport(const ReportLayout &layout, ReportSource &source,
         auto master = [&](const QString &field) {
             return real ? source.masterText(field) : QString();
         };
-        const PlacedBand detail = textsOf(Kind::Detail, layout.detail, source, master);
+        const PlacedBand detail = textsOf(Kind::Detail, layout.detail, source, master, measure);
         const int details = hasSubDetail && real ? source.subDetailCount() : 0;
         const bool oneEmpty = hasSubDetail && details == 0 && layout.subDetail.printIfEmpty;
         QVector<PlacedBand> subs;
@@ -135,10 +158,10 @@ ReportDocument buildReport(const ReportLayout &layout, ReportSource &source,
             auto sub = [&](const QString &field) {
                 return source.subDetailText(d, field);
             };
-            subs << textsOf(Kind::SubDetail, layout.subDetail, source, sub);
+            subs << textsOf(Kind::SubDetail, layout.subDetail, source, sub, measure);
         }
         if (oneEmpty)
-            subs << textsOf(Kind::SubDetail, layout.subDetail, source, empty);
+            subs << textsOf(Kind::SubDetail, layout.subDetail, source, empty, measure);
         const double firstSub = subs.isEmpty() ? 0 : subs.first().height(layout.subDetail);
         placer.place(detail, repeat ? firstSub : 0);
         for (PlacedBand &sub : subs) {
@@ -159,7 +182,7 @@ ReportDocument buildReport(const ReportLayout &layout, ReportSource &source,
     if (!layout.closing.isEmpty()) {
         source.beforeClosing(doc.pageCount() + 1);
         placer.newPage();
-        placer.place(textsOf(Kind::Closing, layout.closing, source, empty));
+        placer.place(textsOf(Kind::Closing, layout.closing, source, empty, measure));
     }
     return doc;
 }
