@@ -36,6 +36,19 @@ QStringList EntryRules::LeftEntry::describe() const
     return out;
 }
 
+QString EntryRules::LeftEntry::offer() const
+{
+    return QStringLiteral("Kaydı tamamlanmamış bir oturum bulundu (program kayıt yapılmadan "
+                          "kapanmış ya da veritabanı bağlantısı kopmuş olabilir):\n\n") +
+           describe().join(QLatin1Char('\n')) +
+           QStringLiteral("\n\nBu oturumun kaydına devam edilsin mi?");
+}
+
+QStringList EntryRules::LeftEntry::offerButtons()
+{
+    return {QStringLiteral("Devam Et"), QStringLiteral("Sil"), QStringLiteral("Sonra")};
+}
+
 EntryRules::EntryRules(db::Database &db, const ui::Body &body) : m_db(db), m_body(body) {}
 
 void EntryRules::begin(int recordNumber, bool newMeeting)

@@ -35,6 +35,9 @@ public:
         int attendance = 0;
         /// What the clerk is told about it, one line each.
         QStringList describe() const;
+        /// The question that offers it to be continued ("Devam Et", "Sil", "Sonra").
+        QString offer() const;
+        static QStringList offerButtons();
     };
 
     EntryRules(db::Database &db, const ui::Body &body);

@@ -174,13 +174,7 @@ void MeetingScreen::offerLeftEntries()
         // day's work to interrupt.
         if (e.date.isValid() && e.date.year() != m_session.workingYearNumber())
             continue;
-        const int c = m_session.messages().choose(
-            this,
-            QStringLiteral("Kaydı tamamlanmamış bir oturum bulundu (program kayıt yapılmadan "
-                           "kapanmış ya da veritabanı bağlantısı kopmuş olabilir):\n\n") +
-                e.describe().join(QLatin1Char('\n')) +
-                QStringLiteral("\n\nBu oturumun kaydına devam edilsin mi?"),
-            {QStringLiteral("Devam Et"), QStringLiteral("Sil"), QStringLiteral("Sonra")});
+        const int c = m_session.messages().choose(this, e.offer(), e.offerButtons());
         if (c == 0) {
             m_resume = {e.recordNumber, e.date};
             firstButton();

@@ -30,6 +30,7 @@
 #include "register/classicregister.h"
 #include "register/decisioncard.h"
 #include "register/decisionrules.h"
+#include "register/entryrules.h"
 #include "register/meetingrules.h"
 #include "register/memberpicklist.h"
 #include "register/singleregister.h"
@@ -377,6 +378,18 @@ int main(int argc, char **argv)
     question->show();
     ok = save(*question, out, QStringLiteral("TFRMSYSTEM-question")) && ok;
     question->hide();
+
+    // A register finds an entry that a crash left behind.
+    reg::EntryRules::LeftEntry left;
+    left.recordNumber = 1204;
+    left.date = QDate(2026, 3, 12);
+    left.decisions = {{517, QStringLiteral("Kent meydanı düzenleme ihalesinin onaylanması")},
+                      {518, QStringLiteral("Şehir içi toplu taşıma ücret tarifesi")}};
+    left.attendance = 5;
+    auto offer = ui::BoxMessages::choiceBox(&window, left.offer(), left.offerButtons());
+    offer->show();
+    ok = save(*offer, out, QStringLiteral("TFRMENC1-left-entry")) && ok;
+    offer->hide();
 
     // A MIZRO.GDB that is a text file: the save says why on its status line.
     const QString working = session.database().databaseName();
