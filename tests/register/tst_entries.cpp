@@ -102,16 +102,21 @@ int beginEntryWithTwoDecisions(SingleRegister *c)
     return kayno;
 }
 
+void attach(ui::Session &session, const QString &database)
+{
+    session.database().setDatabaseName(database);
+    session.database().connect();
+    session.setWorkingYear(QString::number(Year));
+    session.setDefinitionsYear(QString::number(Year));
+}
+
 // The child that "crashes": an entry stored as far as its decisions, then it
 // waits to be killed. Run as this program with MIZRO_ENTRY_CHILD set.
 int runChild(const QString &database)
 {
     ui::ScriptedMessages messages;
     ui::Session session(messages);
-    session.database().setDatabaseName(database);
-    session.database().connect();
-    session.setWorkingYear(QString::number(Year));
-    session.setDefinitionsYear(QString::number(Year));
+    attach(session, database);
     Clerk c(session, ui::Body::committee());
     const int kayno = beginEntryWithTwoDecisions(c.screen);
     QTextStream(stdout) << "READY " << kayno << Qt::endl;
@@ -388,10 +393,7 @@ private slots:
 
         ui::ScriptedMessages messages;
         ui::Session session(messages);
-        session.database().setDatabaseName(database);
-        session.database().connect();
-        session.setWorkingYear(QString::number(Year));
-        session.setDefinitionsYear(QString::number(Year));
+        attach(session, database);
         const ui::Body &b = ui::Body::committee();
         {
             Clerk c(session, b);
