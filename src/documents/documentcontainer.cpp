@@ -1,6 +1,7 @@
 #include "documentcontainer.h"
 
 #include "documentedit.h"
+#include "documentexport.h"
 #include "documentprinter.h"
 #include "formattoolbar.h"
 #include "pagesetupdialog.h"
@@ -11,6 +12,7 @@
 #include "ui/messages.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -63,6 +65,18 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
                         &DocumentContainer::printDocument);
     m_pdfAction =
         add(QStringLiteral("PDF"), QStringLiteral("ExportPdf"), {}, &DocumentContainer::exportPdf);
+    m_odtAction =
+        add(QStringLiteral("ODT"), QStringLiteral("ExportOdt"), {}, &DocumentContainer::exportOdt);
+    m_docxAction = add(QStringLiteral("DOCX"), QStringLiteral("ExportDocx"), {},
+                       &DocumentContainer::exportDocx);
+    if (!DocumentExport::officeAvailable()) {
+        // Offered only with the engine; the button says what is missing.
+        for (QAction *a : {m_odtAction, m_docxAction}) {
+            a->setToolTip(DocumentExport::officeMissingText());
+            a->setStatusTip(a->toolTip());
+            a->setProperty("officeMissing", true);
+        }
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -237,17 +251,50 @@ void DocumentContainer::printDocument()
 
 void DocumentContainer::exportPdf()
 {
+    exportAs(int(DocumentExport::Format::Pdf));
+}
+
+void DocumentContainer::exportOdt()
+{
+    exportAs(int(DocumentExport::Format::Odt));
+}
+
+void DocumentContainer::exportDocx()
+{
+    exportAs(int(DocumentExport::Format::Docx));
+}
+
+void DocumentContainer::exportAs(int which)
+{
+    const auto format = DocumentExport::Format(which);
     if (!printable())
         return;
-    QString path =
-        m_files.saveFile(this, QStringLiteral("PDF Olarak Kaydet"), QStringLiteral("karar.pdf"),
-                         QStringLiteral("PDF dosyaları (*.pdf)"));
+    if (format != DocumentExport::Format::Pdf && !DocumentExport::officeAvailable()) {
+        m_messages.information(this, DocumentExport::officeMissingText());
+        return;
+    }
+    const QString suffix = DocumentExport::suffix(format);
+    const QString name = DocumentExport::formatName(format);
+    QString path = m_files.saveFile(
+        this, name + QStringLiteral(" Olarak Kaydet"), QStringLiteral("karar.") + suffix,
+        name + QStringLiteral(" dosyaları (*.") + suffix + QLatin1Char(')'));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    if (!DocumentPrinter::writePdf(*m_document, m_page, path))
-        m_messages.error(this, QStringLiteral("PDF dosyası yazılamadı: ") + path);
+    if (!path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
+        path += QLatin1Char('.') + suffix;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DocumentExport::write(*m_document, m_page, format, path);
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const DocumentExport::Error &e) {
+        QGuiApplication::restoreOverrideCursor();
+        m_messages.error(this, e.text(), e.details());
+    } catch (const std::exception &e) {
+        QGuiApplication::restoreOverrideCursor();
+        m_messages.error(
+            this, DocumentExport::formatName(format) + QStringLiteral(" dosyası yazılamadı."),
+            QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace mizro::documents

@@ -85,6 +85,8 @@ public:
     QAction *previewAction() const { return m_previewAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *pdfAction() const { return m_pdfAction; }
+    QAction *odtAction() const { return m_odtAction; }
+    QAction *docxAction() const { return m_docxAction; }
 
     // The print routines; an empty container says so.
     void editPageSetup();
@@ -92,6 +94,9 @@ public:
     void printDocument();
     /// Asks for a file name and writes the document as PDF there.
     void exportPdf();
+    /// The same as ODT or DOCX, through the office engine when installed.
+    void exportOdt();
+    void exportDocx();
 
 signals:
     void stateChanged(mizro::documents::DocumentContainer::State state);
@@ -103,6 +108,7 @@ private:
     void requireDocument() const;
     /// Runs a print routine; an error becomes a message.
     bool printable();
+    void exportAs(int format);
 
     ui::Messages &m_messages;
     ui::FilePrompts &m_files;
@@ -117,6 +123,8 @@ private:
     QAction *m_previewAction;
     QAction *m_printAction;
     QAction *m_pdfAction;
+    QAction *m_odtAction;
+    QAction *m_docxAction;
 };
 
 } // namespace mizro::documents
