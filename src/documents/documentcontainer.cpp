@@ -6,6 +6,8 @@
 #include "formattoolbar.h"
 #include "pagesetupdialog.h"
 #include "placeholdermerge.h"
+#include "spellchecker.h"
+#include "spellhighlighter.h"
 #include "storeddocument.h"
 
 #include "ui/fileprompts.h"
@@ -35,7 +37,9 @@ QString DocumentContainer::emptyContainerText()
 DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &files,
                                      QWidget *parent)
     : QWidget(parent), m_messages(messages), m_files(files), m_edit(new DocumentEdit(this)),
-      m_toolbar(new FormatToolBar(m_edit, this)), m_nothing(std::make_unique<QTextDocument>())
+      m_toolbar(new FormatToolBar(m_edit, this)),
+      m_spell(new SpellHighlighter(SpellChecker::turkish(), m_edit, this)),
+      m_nothing(std::make_unique<QTextDocument>())
 {
     setObjectName(QStringLiteral("OleContainer1"));
     m_edit->setObjectName(QStringLiteral("DocumentEdit"));
@@ -108,6 +112,7 @@ void DocumentContainer::setState(State state)
 void DocumentContainer::discard()
 {
     m_edit->setDocument(m_nothing.get());
+    m_spell->setDocument(nullptr);
     m_document.reset();
     m_aspect = StoredDocument::ContentAspect;
     m_state = State::Loaded; // setState below always tells the change
@@ -119,6 +124,7 @@ void DocumentContainer::take(std::unique_ptr<TextDocument> document)
     discard();
     m_document = std::move(document);
     m_edit->setDocument(m_document.get());
+    m_spell->setDocument(m_document.get());
     m_edit->moveCursor(QTextCursor::Start);
     m_toolbar->documentChanged();
     setState(State::Loaded);

@@ -20,6 +20,7 @@ class FilePrompts;
 namespace mizro::documents {
 
 class FormatToolBar;
+class SpellHighlighter;
 class TextDocument;
 
 /// The area of a screen that shows one decision or template document and
@@ -81,6 +82,7 @@ public:
 
     QTextEdit *editor() const { return m_edit; }
     FormatToolBar *toolBar() const { return m_toolbar; }
+    SpellHighlighter *spellHighlighter() const { return m_spell; }
     QAction *pageSetupAction() const { return m_pageSetupAction; }
     QAction *previewAction() const { return m_previewAction; }
     QAction *printAction() const { return m_printAction; }
@@ -114,6 +116,7 @@ private:
     ui::FilePrompts &m_files;
     QTextEdit *m_edit;
     FormatToolBar *m_toolbar;
+    SpellHighlighter *m_spell;
     std::unique_ptr<TextDocument> m_document;
     std::unique_ptr<QTextDocument> m_nothing; // shown while empty
     PageSetup m_page;
