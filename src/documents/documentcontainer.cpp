@@ -112,7 +112,7 @@ void DocumentContainer::setState(State state)
 void DocumentContainer::discard()
 {
     m_edit->setDocument(m_nothing.get());
-    m_spell->setDocument(nullptr);
+    m_spell->check(nullptr);
     m_document.reset();
     m_aspect = StoredDocument::ContentAspect;
     m_state = State::Loaded; // setState below always tells the change
@@ -124,7 +124,7 @@ void DocumentContainer::take(std::unique_ptr<TextDocument> document)
     discard();
     m_document = std::move(document);
     m_edit->setDocument(m_document.get());
-    m_spell->setDocument(m_document.get());
+    m_spell->check(m_document.get());
     m_edit->moveCursor(QTextCursor::Start);
     m_toolbar->documentChanged();
     setState(State::Loaded);

@@ -29,6 +29,11 @@ QTextCharFormat SpellHighlighter::misspelledFormat()
     return f;
 }
 
+void SpellHighlighter::check(QTextDocument *document)
+{
+    setDocument(document && document->characterCount() <= LongDocument ? document : nullptr);
+}
+
 void SpellHighlighter::highlightBlock(const QString &text)
 {
     const QTextCharFormat f = misspelledFormat();

@@ -20,6 +20,11 @@ public:
     SpellHighlighter(SpellChecker &checker, QTextEdit *edit, QObject *parent);
 
     static QTextCharFormat misspelledFormat();
+    /// Checks this document (null: none). A very long document (hundreds
+    /// of pages) is not checked: the check of every paragraph at its
+    /// opening would hold the window for seconds.
+    void check(QTextDocument *document);
+    static constexpr int LongDocument = 300000; // characters
     /// The editor's context menu at a point of its viewport: the
     /// suggestions for an underlined word there ("Yoksay" keeps it), then
     /// the usual entries. The caller owns the menu.

@@ -137,6 +137,14 @@ private slots:
         std::unique_ptr<QMenu> menu(highlighter.contextMenu(QPoint(5, 5)));
         for (QAction *a : menu->actions())
             QVERIFY(a->objectName() != "Suggestion");
+
+        // A document of hundreds of pages is not checked.
+        QTextDocument huge;
+        huge.setPlainText(QString(SpellHighlighter::LongDocument, QLatin1Char('a')));
+        highlighter.check(&huge);
+        QVERIFY(!highlighter.document());
+        highlighter.check(edit.document());
+        QCOMPARE(highlighter.document(), edit.document());
     }
 };
 
