@@ -256,11 +256,20 @@ private:
             m_styles.addFont(family);
             p += attr("style:font-name", family);
         }
+        double size = 0;
         if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
-            p += attr("fo:font-size", pt(f.fontPointSize()));
+            size = f.fontPointSize();
         else if (f.hasProperty(QTextFormat::FontPixelSize) &&
                  f.intProperty(QTextFormat::FontPixelSize) > 0)
-            p += attr("fo:font-size", pt(f.intProperty(QTextFormat::FontPixelSize) * PtPerPx));
+            size = f.intProperty(QTextFormat::FontPixelSize) * PtPerPx;
+        if (f.hasProperty(QTextFormat::FontSizeAdjustment)) {
+            // Headings and <big>/<small>: the steps Qt lays them out with.
+            static const double steps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+            const int step = qBound(0, f.intProperty(QTextFormat::FontSizeAdjustment) + 2, 6);
+            size = (size > 0 ? size : m_defaultSize) * steps[step];
+        }
+        if (size > 0)
+            p += attr("fo:font-size", pt(size));
         if (f.hasProperty(QTextFormat::FontWeight))
             p += attr("fo:font-weight", f.fontWeight() >= QFont::DemiBold
                                             ? QStringLiteral("bold")
@@ -678,6 +687,9 @@ private:
     const QTextDocument &m_document;
     const PageSetup &m_page;
     const double m_textWidth;
+    const double m_defaultSize = m_document.defaultFont().pointSizeF() > 0
+                                     ? m_document.defaultFont().pointSizeF()
+                                     : m_page.fontSize;
     Styles m_styles;
     QSet<const QTextList *> m_seenLists;
     int m_images = 0;
