@@ -149,6 +149,27 @@ private slots:
         QCOMPARE(code, 1);
         QVERIFY(!QFile::exists(dir.filePath("bos")));
     }
+
+    void officeFormatsWithoutTheEngineSaySo()
+    {
+        test::TestSession t("2021", "14.001", true);
+        const QVariant kayno = t.scalar("SELECT MIN(KAYNO) FROM EKAR WHERE KARAR IS NOT NULL");
+        const QVariant karno =
+            t.scalar("SELECT MIN(KARNO) FROM EKAR WHERE KAYNO=:P1 AND KARAR IS NOT NULL", {kayno});
+        const QString path = t.copy().path();
+        t.session().database().disconnect();
+        QTemporaryDir dir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MIZRO_SOFFICE", "/nonexistent/soffice");
+        p.setProcessEnvironment(env);
+        p.start(MIZRO_ADMIN, {"document", path, "--body", "E", "--kayno", kayno.toString(),
+                              "--karno", karno.toString(), "--docx", dir.filePath("k.docx")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("libreoffice-writer-nogui"));
+        QVERIFY(!QFile::exists(dir.filePath("k.docx")));
+    }
 };
 
 MIZRO_TEST_MAIN(TestDemoDocuments)
