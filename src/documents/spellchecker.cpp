@@ -2,12 +2,23 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QThread>
 #include <hunspell.hxx>
 
 namespace mizro::documents {
 
 namespace {
+
+// The words a user added to the Turkish dictionary.
+const QString UserWords = QStringLiteral("Yazim/Sozluk");
+
+QStringList userWords()
+{
+    return QSettings(QStringLiteral("RUFA"), QStringLiteral("MIZRO"))
+        .value(UserWords)
+        .toStringList();
+}
 
 bool isWordChar(const QString &text, int i)
 {
@@ -90,6 +101,9 @@ void SpellChecker::take(std::unique_ptr<Hunspell> hunspell)
         return;
     m_hunspell = std::move(hunspell);
     m_known.clear();
+    if (this == &turkish())
+        for (const QString &w : userWords())
+            m_hunspell->add(encoded(w));
     emit ready();
 }
 
@@ -136,6 +150,20 @@ QStringList SpellChecker::suggestions(const QString &word, int most)
 void SpellChecker::ignore(const QString &word)
 {
     m_known.insert(word, true);
+}
+
+void SpellChecker::addToDictionary(const QString &word)
+{
+    m_known.insert(word, true);
+    if (m_hunspell)
+        m_hunspell->add(encoded(word));
+    if (this != &turkish())
+        return;
+    QStringList words = userWords();
+    if (words.contains(word))
+        return;
+    words << word;
+    QSettings(QStringLiteral("RUFA"), QStringLiteral("MIZRO")).setValue(UserWords, words);
 }
 
 std::pair<int, int> SpellChecker::wordAt(const QString &text, int position)

@@ -39,6 +39,9 @@ public:
     QStringList suggestions(const QString &word, int most = 8);
     /// The word counts as correct until the program ends.
     void ignore(const QString &word);
+    /// The word counts as correct from now on, for this user: the Turkish
+    /// dictionary keeps it in the user's settings.
+    void addToDictionary(const QString &word);
 
     /// Words of a text that the dictionary does not know: start and length.
     /// Placeholders ([TARIH]) and words with digits are not checked.

@@ -86,6 +86,13 @@ QMenu *SpellHighlighter::contextMenu(const QPoint &at)
         rehighlight();
     });
     added << ignore;
+    auto *add = new QAction(QStringLiteral("Sözlüğe ekle"), menu);
+    add->setObjectName(QStringLiteral("AddToDictionary"));
+    connect(add, &QAction::triggered, this, [this, word] {
+        m_checker.addToDictionary(word);
+        rehighlight();
+    });
+    added << add;
     menu->insertActions(first, added);
     menu->insertSeparator(first);
     return menu;

@@ -26,8 +26,9 @@ public:
     void check(QTextDocument *document);
     static constexpr int LongDocument = 300000; // characters
     /// The editor's context menu at a point of its viewport: the
-    /// suggestions for an underlined word there ("Yoksay" keeps it), then
-    /// the usual entries. The caller owns the menu.
+    /// suggestions for an underlined word there, "Yoksay" (for now) and
+    /// "Sözlüğe ekle" (for good), then the usual entries. The caller owns
+    /// the menu.
     QMenu *contextMenu(const QPoint &at);
 
 protected:

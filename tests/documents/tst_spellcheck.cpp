@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -57,7 +58,7 @@ private slots:
         SpellChecker checker(base + ".aff", base + ".dic");
         QVERIFY(checker.isValid());
         for (const QString w : {"belediyesince", "görüşülmüştür", "Encümenimizce", "ıslak",
-                                 "İstanbul", "BELEDİYESİ", "Ankara'nın"})
+                                "İstanbul", "BELEDİYESİ", "Ankara'nın"})
             QVERIFY2(checker.isCorrect(w), qPrintable(w));
         for (const QString w : {"dilekçee", "islak", "istanbul"})
             QVERIFY2(!checker.isCorrect(w), qPrintable(w));
@@ -118,6 +119,23 @@ private slots:
         std::unique_ptr<QMenu> plain(container.spellHighlighter()->contextMenu(correct));
         for (QAction *a : plain->actions())
             QVERIFY(a->objectName() != "Suggestion");
+
+        // A name the dictionary lacks is added for good, for this user.
+        QTextCursor end(container.document());
+        end.movePosition(QTextCursor::End);
+        edit->setTextCursor(end);
+        type(edit, " Işıkoğluu");
+        QTRY_COMPARE(underlined(container.document()->firstBlock()), QStringList{"Işıkoğluu"});
+        at.setPosition(container.document()->firstBlock().text().indexOf("Işıkoğluu") + 2);
+        std::unique_ptr<QMenu> nameMenu(
+            container.spellHighlighter()->contextMenu(edit->cursorRect(at).center()));
+        QAction *add = nameMenu->findChild<QAction *>("AddToDictionary");
+        QVERIFY(add);
+        QCOMPARE(add->text(), QString("Sözlüğe ekle"));
+        add->trigger();
+        QTRY_VERIFY(underlined(container.document()->firstBlock()).isEmpty());
+        QVERIFY(
+            QSettings("RUFA", "MIZRO").value("Yazim/Sozluk").toStringList().contains("Işıkoğluu"));
 
         // The underline is the editor's look only: never stored.
         QVERIFY(!container.document()->toHtml().contains("wave"));
