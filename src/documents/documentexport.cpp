@@ -7,12 +7,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
+#include <unistd.h>
 
 namespace mizro::documents {
 
@@ -68,27 +71,24 @@ QString DocumentExport::officeMissingText()
                           "kurduğunda bu biçimler de sunulur. PDF her zaman yazılabilir.");
 }
 
-void DocumentExport::convert(const QStringList &inputs, const QString &filter,
-                             const QString &outDir)
+namespace {
+
+struct Run {
+    enum Outcome { Done, TimedOut, NotStarted, Failed } outcome = Failed;
+    QString output;
+};
+
+Run runOffice(const QString &program, const QString &profile, const QStringList &arguments)
 {
-    const QString program = officeProgram();
-    if (program.isEmpty())
-        throw Error(officeMissingText());
-    // A profile of its own: runs side by side never meet, and a clerk's own
-    // office settings are never touched.
-    QTemporaryDir profile;
-    if (!profile.isValid())
-        throw Error(QStringLiteral("Geçici klasör açılamadı."), profile.errorString());
     QProcess process;
     process.setProgram(program);
-    process.setArguments(
-        QStringList{QStringLiteral("-env:UserInstallation=") +
-                        QUrl::fromLocalFile(profile.path()).toString(QUrl::FullyEncoded),
-                    QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                    QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"),
-                    QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir} +
-        inputs);
+    process.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") +
+                                     QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded)} +
+                         arguments);
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own: the engine's own process goes too when the
+    // starter is stopped.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -99,24 +99,77 @@ void DocumentExport::convert(const QStringList &inputs, const QString &filter,
     timer.start(TimeoutMs);
     if (process.state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    Run run;
     if (process.state() != QProcess::NotRunning) {
-        process.kill();
+        ::kill(-pid_t(process.processId()), SIGKILL);
         process.waitForFinished(5000);
-        throw Error(QStringLiteral("LibreOffice Writer belgeyi zamanında dönüştüremedi."), output);
+        run.outcome = Run::TimedOut;
+    } else if (process.error() == QProcess::FailedToStart) {
+        run.outcome = Run::NotStarted;
+        run.output = program + QStringLiteral(": ") + process.errorString();
+        return run;
+    } else if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+        run.outcome = Run::Done;
     }
-    if (process.error() == QProcess::FailedToStart)
-        throw Error(QStringLiteral("LibreOffice Writer başlatılamadı."),
-                    program + QStringLiteral(": ") + process.errorString());
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw Error(QStringLiteral("LibreOffice Writer belgeyi dönüştüremedi."), output);
+    run.output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    return run;
+}
+
+} // namespace
+
+void DocumentExport::convert(const QStringList &inputs, const QString &filter,
+                             const QString &outDir)
+{
+    const QString program = officeProgram();
+    if (program.isEmpty())
+        throw Error(officeMissingText());
+    const QStringList arguments =
+        QStringList{QStringLiteral("--headless"),   QStringLiteral("--norestore"),
+                    QStringLiteral("--nologo"),     QStringLiteral("--nolockcheck"),
+                    QStringLiteral("--convert-to"), filter,
+                    QStringLiteral("--outdir"),     outDir} +
+        inputs;
+    // A profile of our own, never the clerk's office settings. The one kept
+    // per user spares the engine its first-start work (about a second); an
+    // export meanwhile (another window, mizro-admin) takes a fresh one, and
+    // so does a retry after a failure, the kept one being dropped.
+    const QString kept = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                         QStringLiteral("/mizro/office-profile");
+    QDir().mkpath(QFileInfo(kept).path());
+    QLockFile lock(kept + QStringLiteral(".lock"));
+    Run run;
+    bool tried = false;
+    if (lock.tryLock(0)) {
+        tried = true;
+        run = runOffice(program, kept, arguments);
+        if (run.outcome == Run::Failed || run.outcome == Run::TimedOut)
+            QDir(kept).removeRecursively();
+        lock.unlock();
+    }
+    if (!tried || run.outcome == Run::Failed) {
+        QTemporaryDir fresh;
+        if (!fresh.isValid())
+            throw Error(QStringLiteral("Geçici klasör açılamadı."), fresh.errorString());
+        run = runOffice(program, fresh.path(), arguments);
+    }
+    switch (run.outcome) {
+    case Run::TimedOut:
+        throw Error(QStringLiteral("LibreOffice Writer belgeyi zamanında dönüştüremedi."),
+                    run.output);
+    case Run::NotStarted:
+        throw Error(QStringLiteral("LibreOffice Writer başlatılamadı."), run.output);
+    case Run::Failed:
+        throw Error(QStringLiteral("LibreOffice Writer belgeyi dönüştüremedi."), run.output);
+    case Run::Done:
+        break;
+    }
     const QString target = filter.section(QLatin1Char(':'), 0, 0);
     for (const QString &input : inputs) {
         const QString out =
             QDir(outDir).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') + target);
         if (!QFileInfo(out).isFile() || QFileInfo(out).size() == 0)
             throw Error(QStringLiteral("LibreOffice Writer belgeyi dönüştüremedi."),
-                        output.isEmpty() ? out : output);
+                        run.output.isEmpty() ? out : run.output);
     }
 }
 
