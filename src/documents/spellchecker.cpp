@@ -1,5 +1,6 @@
 #include "spellchecker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -39,7 +40,7 @@ SpellChecker::SpellChecker(const QString &affPath, const QString &dicPath, QObje
     : QObject(parent)
 {
     if (QFileInfo::exists(affPath) && QFileInfo::exists(dicPath))
-        take(std::make_unique<Hunspell>(QFile::encodeName(affPath).constData(),
+        take(std::make_shared<Hunspell>(QFile::encodeName(affPath).constData(),
                                         QFile::encodeName(dicPath).constData()));
 }
 
@@ -79,18 +80,27 @@ void SpellChecker::load()
     const QString base = turkishDictionary();
     if (base.isEmpty())
         return;
-    QThread *loader = QThread::create([this, base] {
-        auto *hunspell = new Hunspell(QFile::encodeName(base + QStringLiteral(".aff")).constData(),
-                                      QFile::encodeName(base + QStringLiteral(".dic")).constData());
+    // The dictionary travels in a shared pointer: freed even when the
+    // program ends before it arrives.
+    m_loader = QThread::create([this, base] {
+        auto hunspell = std::make_shared<Hunspell>(
+            QFile::encodeName(base + QStringLiteral(".aff")).constData(),
+            QFile::encodeName(base + QStringLiteral(".dic")).constData());
         QMetaObject::invokeMethod(
-            this, [this, hunspell] { take(std::unique_ptr<Hunspell>(hunspell)); },
-            Qt::QueuedConnection);
+            this, [this, hunspell] { take(hunspell); }, Qt::QueuedConnection);
     });
-    QObject::connect(loader, &QThread::finished, loader, &QObject::deleteLater);
-    loader->start(QThread::LowPriority);
+    m_loader->setParent(this);
+    qAddPostRoutine(&SpellChecker::finishLoading);
+    m_loader->start(QThread::LowPriority);
 }
 
-void SpellChecker::take(std::unique_ptr<Hunspell> hunspell)
+void SpellChecker::finishLoading()
+{
+    if (QThread *loader = turkish().m_loader)
+        loader->wait();
+}
+
+void SpellChecker::take(std::shared_ptr<Hunspell> hunspell)
 {
     // The dictionary names its own encoding (hunspell-tr: UTF-8; older ones
     // ISO8859-9).

@@ -11,6 +11,7 @@
 #include <utility>
 
 class Hunspell;
+class QThread;
 
 namespace mizro::documents {
 
@@ -54,14 +55,17 @@ signals:
 
 private:
     SpellChecker();
-    void take(std::unique_ptr<Hunspell> hunspell);
+    void take(std::shared_ptr<Hunspell> hunspell);
+    /// At the program's end: a load under way finishes first.
+    static void finishLoading();
     std::string encoded(const QString &word);
 
-    std::unique_ptr<Hunspell> m_hunspell;
+    std::shared_ptr<Hunspell> m_hunspell;
     QStringEncoder m_encoder;
     QStringDecoder m_decoder;
     QHash<QString, bool> m_known;
     bool m_loading = false;
+    QThread *m_loader = nullptr;
 };
 
 } // namespace mizro::documents
