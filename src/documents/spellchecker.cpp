@@ -216,7 +216,12 @@ QList<std::pair<int, int>> SpellChecker::misspelled(const QString &text)
             ++end;
         const bool nextToDigit =
             (i > 0 && text.at(i - 1).isDigit()) || (end < text.size() && text.at(end).isDigit());
-        if (!placeholder && !nextToDigit && end - i > 1 && !isCorrect(text.mid(i, end - i)))
+        // Short words before a dot are abbreviations (hk., Müd., vb.): the
+        // dictionary knows none.
+        const bool abbreviation =
+            end - i <= 4 && end < text.size() && text.at(end) == QLatin1Char('.');
+        if (!placeholder && !nextToDigit && !abbreviation && end - i > 1 &&
+            !isCorrect(text.mid(i, end - i)))
             out.append({i, end - i});
         i = end;
     }

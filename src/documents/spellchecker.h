@@ -45,7 +45,8 @@ public:
     void addToDictionary(const QString &word);
 
     /// Words of a text that the dictionary does not know: start and length.
-    /// Placeholders ([TARIH]) and words with digits are not checked.
+    /// Placeholders ([TARIH]), words beside digits and abbreviations (a
+    /// short word before a dot) are not checked.
     QList<std::pair<int, int>> misspelled(const QString &text);
     /// The word at a position of a text: start and length, or (-1, 0).
     static std::pair<int, int> wordAt(const QString &text, int position);

@@ -63,8 +63,8 @@ private slots:
         for (const QString w : {"dilekçee", "islak", "istanbul"})
             QVERIFY2(!checker.isCorrect(w), qPrintable(w));
         QVERIFY(checker.suggestions("islak").contains("ıslak"));
-        // Placeholders and words beside digits are left alone.
-        const QString text = "[TARIH] tarihli 12nci dilekçee ve islak imza";
+        // Placeholders, words beside digits and abbreviations are left alone.
+        const QString text = "[TARIH] tarihli 12nci dilekçee ve islak imza (İşl. Müd. hk.)";
         QList<std::pair<int, int>> expected = {{int(text.indexOf("dilekçee")), 8},
                                                {int(text.indexOf("islak")), 5}};
         QCOMPARE(checker.misspelled(text), expected);
