@@ -1,7 +1,6 @@
 #include "documentcontainer.h"
 
 #include "documentedit.h"
-#include "documentexport.h"
 #include "documentprinter.h"
 #include "formattoolbar.h"
 #include "pagesetupdialog.h"
@@ -78,7 +77,6 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
         for (QAction *a : {m_odtAction, m_docxAction}) {
             a->setToolTip(DocumentExport::officeMissingText());
             a->setStatusTip(a->toolTip());
-            a->setProperty("officeMissing", true);
         }
     }
     auto *layout = new QVBoxLayout(this);
@@ -257,22 +255,21 @@ void DocumentContainer::printDocument()
 
 void DocumentContainer::exportPdf()
 {
-    exportAs(int(DocumentExport::Format::Pdf));
+    exportAs(DocumentExport::Format::Pdf);
 }
 
 void DocumentContainer::exportOdt()
 {
-    exportAs(int(DocumentExport::Format::Odt));
+    exportAs(DocumentExport::Format::Odt);
 }
 
 void DocumentContainer::exportDocx()
 {
-    exportAs(int(DocumentExport::Format::Docx));
+    exportAs(DocumentExport::Format::Docx);
 }
 
-void DocumentContainer::exportAs(int which)
+void DocumentContainer::exportAs(DocumentExport::Format format)
 {
-    const auto format = DocumentExport::Format(which);
     if (!printable())
         return;
     if (format != DocumentExport::Format::Pdf && !DocumentExport::officeAvailable()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentexport.h"
 #include "pagesetup.h"
 
 #include <QByteArray>
@@ -110,7 +111,7 @@ private:
     void requireDocument() const;
     /// Runs a print routine; an error becomes a message.
     bool printable();
-    void exportAs(int format);
+    void exportAs(DocumentExport::Format format);
 
     ui::Messages &m_messages;
     ui::FilePrompts &m_files;
