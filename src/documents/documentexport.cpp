@@ -133,13 +133,13 @@ void DocumentExport::convert(const QStringList &inputs, const QString &filter,
     // per user spares the engine its first-start work (about a second); an
     // export meanwhile (another window, mizro-admin) takes a fresh one, and
     // so does a retry after a failure, the kept one being dropped.
-    const QString kept = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                         QStringLiteral("/mizro/office-profile");
-    QDir().mkpath(QFileInfo(kept).path());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString kept = cache + QStringLiteral("/mizro/office-profile");
+    const bool keeps = !cache.isEmpty() && QDir().mkpath(QFileInfo(kept).path());
     QLockFile lock(kept + QStringLiteral(".lock"));
     Run run;
     bool tried = false;
-    if (lock.tryLock(0)) {
+    if (keeps && lock.tryLock(0)) {
         tried = true;
         run = runOffice(program, kept, arguments);
         if (run.outcome == Run::Failed || run.outcome == Run::TimedOut)
