@@ -1,14 +1,19 @@
 // A 20-page decision with tables: loading it from its stored value, merging
 // every placeholder, showing it in the editor, saving it to a stored value
-// and writing it as PDF; and the stored size against the HTML it holds.
-// Medians in ms.
+// and writing it as PDF, ODT and DOCX; and the stored size against the HTML
+// it holds. Medians in ms. The editor is measured with the Turkish spell
+// check at work (its dictionary's background load is measured apart).
 //
 //   bench_documents [RUNS]
 
 #include "benchsupport.h"
 #include "documents/documentcontainer.h"
+#include "documents/documentexport.h"
 #include "documents/documentprinter.h"
+#include "documents/flatodtwriter.h"
 #include "documents/placeholdermerge.h"
+#include "documents/spellchecker.h"
+#include "documents/spellhighlighter.h"
 #include "documents/storeddocument.h"
 #include "longdecision.h"
 #include "ui/fileprompts.h"
@@ -84,7 +89,15 @@ int main(int argc, char **argv)
     ui::ScriptedFilePrompts files;
     documents::DocumentContainer container(messages, files);
     container.resize(1000, 700);
+    QElapsedTimer dictionary;
+    dictionary.start();
     container.show();
+    // The dictionary loads in the background; the figures below are with it.
+    documents::SpellChecker &checker = documents::SpellChecker::turkish();
+    while (!checker.isValid() && !documents::SpellChecker::turkishDictionary().isEmpty() &&
+           dictionary.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double dictionaryMs = checker.isValid() ? double(dictionary.elapsed()) : -1;
     // What the editor does at a template choice: load, show, merge, show,
     // with the document laid out in its window.
     const double shown = medianMs(runs, [&] {
@@ -97,6 +110,9 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         (void)container.document()->documentLayout()->documentSize();
     });
+    const double spelling =
+        checker.isValid() ? medianMs(runs, [&] { container.spellHighlighter()->rehighlight(); })
+                          : -1;
     QByteArray saved;
     const double save = medianMs(runs, [&] { saved = container.saveToStream(); });
     QTemporaryDir dir;
@@ -104,6 +120,27 @@ int main(int argc, char **argv)
         documents::DocumentPrinter::writePdf(*container.document(), container.pageSetup(),
                                              dir.filePath(QStringLiteral("karar.pdf")));
     });
+    const double flat = medianMs(runs, [&] {
+        (void)documents::FlatOdtWriter::write(*container.document(), container.pageSetup());
+    });
+    // Each office export starts the engine once: a few runs are enough.
+    using documents::DocumentExport;
+    const int officeRuns = std::min(runs, 3);
+    double odt = -1, docx = -1, start = -1;
+    if (DocumentExport::officeAvailable()) {
+        const auto exportMs = [&](const QTextDocument &d, DocumentExport::Format f) {
+            return medianMs(officeRuns, [&] {
+                DocumentExport::write(
+                    d, container.pageSetup(), f,
+                    dir.filePath(QStringLiteral("karar.") + DocumentExport::suffix(f)));
+            });
+        };
+        odt = exportMs(*container.document(), DocumentExport::Format::Odt);
+        docx = exportMs(*container.document(), DocumentExport::Format::Docx);
+        QTextDocument tiny;
+        tiny.setPlainText(QStringLiteral("Karar"));
+        start = exportMs(tiny, DocumentExport::Format::Docx);
+    }
 
     out << "Karar metni: " << pages << " sayfa, " << sections << " madde (" << sections
         << " tablo), " << runs << " çalıştırma, ortanca ms\n";
@@ -115,6 +152,23 @@ int main(int argc, char **argv)
                .arg(save, 8, 'f', 1);
     out << QStringLiteral("  PDF                           %1   (hedef < 500)\n")
                .arg(pdf, 8, 'f', 1);
+    out << QStringLiteral("  düz ODT (LibreOffice girdisi)  %1\n").arg(flat, 8, 'f', 1);
+    if (docx >= 0) {
+        out << QStringLiteral("  ODT  (LibreOffice, %1 çalıştırma) %2\n")
+                   .arg(officeRuns)
+                   .arg(odt, 8, 'f', 1);
+        out << QStringLiteral("  DOCX (LibreOffice, %1 çalıştırma) %2\n")
+                   .arg(officeRuns)
+                   .arg(docx, 8, 'f', 1);
+        out << QStringLiteral("  DOCX tek paragraf (motorun açılışı) %1\n").arg(start, 8, 'f', 1);
+    } else {
+        out << QStringLiteral("  ODT/DOCX: LibreOffice Writer kurulu değil\n");
+    }
+    if (dictionaryMs >= 0) {
+        out << QStringLiteral("  yazım denetimi (tüm belge)    %1\n").arg(spelling, 8, 'f', 1);
+        out << QStringLiteral("Türkçe sözlüğün arka planda yüklenmesi %1 ms\n")
+                   .arg(dictionaryMs, 0, 'f', 0);
+    }
     out << QStringLiteral("Saklı değer %1 bayt, içindeki HTML %2 bayt (oran %3)\n")
                .arg(stored.size())
                .arg(htmlSize)

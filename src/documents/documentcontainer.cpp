@@ -5,12 +5,15 @@
 #include "formattoolbar.h"
 #include "pagesetupdialog.h"
 #include "placeholdermerge.h"
+#include "spellchecker.h"
+#include "spellhighlighter.h"
 #include "storeddocument.h"
 
 #include "ui/fileprompts.h"
 #include "ui/messages.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -33,7 +36,9 @@ QString DocumentContainer::emptyContainerText()
 DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &files,
                                      QWidget *parent)
     : QWidget(parent), m_messages(messages), m_files(files), m_edit(new DocumentEdit(this)),
-      m_toolbar(new FormatToolBar(m_edit, this)), m_nothing(std::make_unique<QTextDocument>())
+      m_toolbar(new FormatToolBar(m_edit, this)),
+      m_spell(new SpellHighlighter(SpellChecker::turkish(), m_edit, this)),
+      m_nothing(std::make_unique<QTextDocument>())
 {
     setObjectName(QStringLiteral("OleContainer1"));
     m_edit->setObjectName(QStringLiteral("DocumentEdit"));
@@ -63,6 +68,17 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
                         &DocumentContainer::printDocument);
     m_pdfAction =
         add(QStringLiteral("PDF"), QStringLiteral("ExportPdf"), {}, &DocumentContainer::exportPdf);
+    m_odtAction =
+        add(QStringLiteral("ODT"), QStringLiteral("ExportOdt"), {}, &DocumentContainer::exportOdt);
+    m_docxAction = add(QStringLiteral("DOCX"), QStringLiteral("ExportDocx"), {},
+                       &DocumentContainer::exportDocx);
+    if (!DocumentExport::officeAvailable()) {
+        // Offered only with the engine; the button says what is missing.
+        for (QAction *a : {m_odtAction, m_docxAction}) {
+            a->setToolTip(DocumentExport::officeMissingText());
+            a->setStatusTip(a->toolTip());
+        }
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -94,6 +110,7 @@ void DocumentContainer::setState(State state)
 void DocumentContainer::discard()
 {
     m_edit->setDocument(m_nothing.get());
+    m_spell->check(nullptr);
     m_document.reset();
     m_aspect = StoredDocument::ContentAspect;
     m_state = State::Loaded; // setState below always tells the change
@@ -105,6 +122,7 @@ void DocumentContainer::take(std::unique_ptr<TextDocument> document)
     discard();
     m_document = std::move(document);
     m_edit->setDocument(m_document.get());
+    m_spell->check(m_document.get());
     m_edit->moveCursor(QTextCursor::Start);
     m_toolbar->documentChanged();
     setState(State::Loaded);
@@ -237,17 +255,49 @@ void DocumentContainer::printDocument()
 
 void DocumentContainer::exportPdf()
 {
+    exportAs(DocumentExport::Format::Pdf);
+}
+
+void DocumentContainer::exportOdt()
+{
+    exportAs(DocumentExport::Format::Odt);
+}
+
+void DocumentContainer::exportDocx()
+{
+    exportAs(DocumentExport::Format::Docx);
+}
+
+void DocumentContainer::exportAs(DocumentExport::Format format)
+{
     if (!printable())
         return;
-    QString path =
-        m_files.saveFile(this, QStringLiteral("PDF Olarak Kaydet"), QStringLiteral("karar.pdf"),
-                         QStringLiteral("PDF dosyaları (*.pdf)"));
+    if (format != DocumentExport::Format::Pdf && !DocumentExport::officeAvailable()) {
+        m_messages.information(this, DocumentExport::officeMissingText());
+        return;
+    }
+    const QString suffix = DocumentExport::suffix(format);
+    const QString name = DocumentExport::formatName(format);
+    QString path = m_files.saveFile(
+        this, name + QStringLiteral(" Olarak Kaydet"), QStringLiteral("karar.") + suffix,
+        name + QStringLiteral(" dosyaları (*.") + suffix + QLatin1Char(')'));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    if (!DocumentPrinter::writePdf(*m_document, m_page, path))
-        m_messages.error(this, QStringLiteral("PDF dosyası yazılamadı: ") + path);
+    if (!path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
+        path += QLatin1Char('.') + suffix;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DocumentExport::write(*m_document, m_page, format, path);
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const DocumentExport::Error &e) {
+        QGuiApplication::restoreOverrideCursor();
+        m_messages.error(this, e.text(), e.details());
+    } catch (const std::exception &e) {
+        QGuiApplication::restoreOverrideCursor();
+        m_messages.error(
+            this, DocumentExport::formatName(format) + QStringLiteral(" dosyası yazılamadı."),
+            QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace mizro::documents

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documentexport.h"
 #include "pagesetup.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@ class FilePrompts;
 namespace mizro::documents {
 
 class FormatToolBar;
+class SpellHighlighter;
 class TextDocument;
 
 /// The area of a screen that shows one decision or template document and
@@ -81,10 +83,13 @@ public:
 
     QTextEdit *editor() const { return m_edit; }
     FormatToolBar *toolBar() const { return m_toolbar; }
+    SpellHighlighter *spellHighlighter() const { return m_spell; }
     QAction *pageSetupAction() const { return m_pageSetupAction; }
     QAction *previewAction() const { return m_previewAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *pdfAction() const { return m_pdfAction; }
+    QAction *odtAction() const { return m_odtAction; }
+    QAction *docxAction() const { return m_docxAction; }
 
     // The print routines; an empty container says so.
     void editPageSetup();
@@ -92,6 +97,9 @@ public:
     void printDocument();
     /// Asks for a file name and writes the document as PDF there.
     void exportPdf();
+    /// The same as ODT or DOCX, through the office engine when installed.
+    void exportOdt();
+    void exportDocx();
 
 signals:
     void stateChanged(mizro::documents::DocumentContainer::State state);
@@ -103,11 +111,13 @@ private:
     void requireDocument() const;
     /// Runs a print routine; an error becomes a message.
     bool printable();
+    void exportAs(DocumentExport::Format format);
 
     ui::Messages &m_messages;
     ui::FilePrompts &m_files;
     QTextEdit *m_edit;
     FormatToolBar *m_toolbar;
+    SpellHighlighter *m_spell;
     std::unique_ptr<TextDocument> m_document;
     std::unique_ptr<QTextDocument> m_nothing; // shown while empty
     PageSetup m_page;
@@ -117,6 +127,8 @@ private:
     QAction *m_previewAction;
     QAction *m_printAction;
     QAction *m_pdfAction;
+    QAction *m_odtAction;
+    QAction *m_docxAction;
 };
 
 } // namespace mizro::documents

@@ -3,6 +3,7 @@
 
 #include "documentfixture.h"
 
+#include "documents/documentexport.h"
 #include "documents/placeholdermerge.h"
 #include "documents/storeddocument.h"
 #include "ui/session.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 using namespace mizro;
+using documents::DocumentExport;
 using documents::PlaceholderMerge;
 using Fixture = test::MeetingFixture;
 
@@ -87,11 +89,14 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::newRow("pdf") << "pdf";
         QTest::newRow("odt") << "odt";
+        QTest::newRow("docx") << "docx";
         QTest::newRow("html") << "html";
     }
     void exportOfOneDecision()
     {
         QFETCH(QString, format);
+        if ((format == "odt" || format == "docx") && !DocumentExport::officeAvailable())
+            QSKIP("LibreOffice Writer (libreoffice-writer-nogui) is not installed");
         test::TestSession t("2021", "14.001", true);
         const QVariant kayno = t.scalar("SELECT MIN(KAYNO) FROM EKAR WHERE KARAR IS NOT NULL");
         const QVariant karno =
@@ -122,6 +127,12 @@ private slots:
                         "assert z.read('mimetype')==b'application/vnd.oasis.opendocument.text'\n"
                         "sys.stdout.write(z.read('content.xml').decode('utf-8'))",
                         out});
+        else if (format == "docx")
+            text = run("/usr/bin/python3",
+                       {"-c",
+                        "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1])\n"
+                        "sys.stdout.write(z.read('word/document.xml').decode('utf-8'))",
+                        out});
         else {
             QFile f(out);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -137,6 +148,27 @@ private slots:
             &code);
         QCOMPARE(code, 1);
         QVERIFY(!QFile::exists(dir.filePath("bos")));
+    }
+
+    void officeFormatsWithoutTheEngineSaySo()
+    {
+        test::TestSession t("2021", "14.001", true);
+        const QVariant kayno = t.scalar("SELECT MIN(KAYNO) FROM EKAR WHERE KARAR IS NOT NULL");
+        const QVariant karno =
+            t.scalar("SELECT MIN(KARNO) FROM EKAR WHERE KAYNO=:P1 AND KARAR IS NOT NULL", {kayno});
+        const QString path = t.copy().path();
+        t.session().database().disconnect();
+        QTemporaryDir dir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MIZRO_SOFFICE", "/nonexistent/soffice");
+        p.setProcessEnvironment(env);
+        p.start(MIZRO_ADMIN, {"document", path, "--body", "E", "--kayno", kayno.toString(),
+                              "--karno", karno.toString(), "--docx", dir.filePath("k.docx")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("libreoffice-writer-nogui"));
+        QVERIFY(!QFile::exists(dir.filePath("k.docx")));
     }
 };
 

@@ -32,7 +32,7 @@ QTemporaryDir *processDir = nullptr;
 void initTestProcess()
 {
     // Everything a test leaves behind goes to one private directory: the
-    // temporary files, the settings and the single-instance lock.
+    // temporary files, the caches, the settings and the single-instance lock.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mizro-test-XXXXXX"));
     processDir = &dir;
@@ -44,6 +44,7 @@ void initTestProcess()
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     qputenv("TMPDIR", QFile::encodeName(tmp));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
     const QString settings = dir.filePath(QStringLiteral("settings"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);

@@ -10,6 +10,7 @@
 #include "db/dberror.h"
 #include "db/schema.h"
 #include "db/services.h"
+#include "documents/documentexport.h"
 #include "documents/documentprinter.h"
 #include "documents/storeddocument.h"
 #include "reports/ledgerrules.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTextDocumentWriter>
 #include <QTextStream>
 #include <memory>
 #include <termios.h>
@@ -66,8 +66,9 @@ int usage()
              "  mizro-admin ledger PATH --body E|M --year Y [--month M] --pdf OUT\n"
              "      karar defterini (E encümen, M meclis) PDF dosyasına yazar\n"
              "  mizro-admin document PATH --body E|M --kayno K --karno N "
-             "(--pdf OUT | --odt OUT | --html OUT)\n"
-             "      bir kararın metnini dışa aktarır\n";
+             "(--pdf OUT | --odt OUT | --docx OUT | --html OUT)\n"
+             "      bir kararın metnini dışa aktarır (ODT ve DOCX için LibreOffice Writer\n"
+             "      gerekir: libreoffice-writer-nogui paketi)\n";
     err().flush();
     return 2;
 }
@@ -400,7 +401,7 @@ int document(const QStringList &args)
                 return usage();
             (a == QStringLiteral("--kayno") ? kayno : karno) = n;
         } else if ((a == QStringLiteral("--pdf") || a == QStringLiteral("--odt") ||
-                    a == QStringLiteral("--html")) &&
+                    a == QStringLiteral("--docx") || a == QStringLiteral("--html")) &&
                    hasValue && format.isEmpty()) {
             format = a.mid(2);
             target = args[++i];
@@ -439,20 +440,26 @@ int document(const QStringList &args)
         err() << e.text() << "\n";
         return 1;
     }
-    bool written = false;
-    if (format == QLatin1String("pdf")) {
-        written = documents::DocumentPrinter::writePdf(*loaded.document, loaded.page, target);
-    } else if (format == QLatin1String("odt")) {
-        QTextDocumentWriter writer(target, "odf");
-        written = writer.write(loaded.document.get());
-    } else {
+    if (format == QLatin1String("html")) {
         QFile file(target);
-        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                  file.write(loaded.document->toHtml().toUtf8()) >= 0;
-    }
-    if (!written) {
-        err() << "Dosya yazılamadı: " << target << "\n";
-        return 1;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(loaded.document->toHtml().toUtf8()) < 0) {
+            err() << "Dosya yazılamadı: " << target << "\n";
+            return 1;
+        }
+    } else {
+        using Export = documents::DocumentExport;
+        const Export::Format f = format == QLatin1String("pdf")   ? Export::Format::Pdf
+                                 : format == QLatin1String("odt") ? Export::Format::Odt
+                                                                  : Export::Format::Docx;
+        try {
+            Export::write(*loaded.document, loaded.page, f, target);
+        } catch (const Export::Error &e) {
+            err() << e.text() << "\n";
+            if (!e.details().isEmpty())
+                err() << e.details() << "\n";
+            return 1;
+        }
     }
     out() << "Yazıldı: " << target << "\n";
     return 0;

@@ -19,6 +19,9 @@
 #include "db/schema.h"
 #include "demodata.h"
 #include "documents/decisioneditor.h"
+#include "documents/documentcontainer.h"
+#include "documents/spellchecker.h"
+#include "documents/spellhighlighter.h"
 #include "documents/templateeditor.h"
 #include "documents/templatelist.h"
 #include "documents/templaterules.h"
@@ -51,11 +54,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTextStream>
 
 using namespace mizro;
@@ -106,6 +114,41 @@ bool classicEditorScreen(ui::Session &session, const ui::Body &body, int kayno,
     return ok;
 }
 
+/// The spell check of an editor: a misspelt word underlined, and its
+/// context menu with the suggestions drawn over the screen.
+bool spellCheckShot(documents::DocumentDialog &editor, const QString &out)
+{
+    documents::SpellChecker &checker = documents::SpellChecker::turkish();
+    QElapsedTimer waited;
+    waited.start();
+    while (!checker.isValid() && waited.elapsed() < 60000 &&
+           !documents::SpellChecker::turkishDictionary().isEmpty())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    documents::DocumentContainer *container = editor.container();
+    QTextEdit *edit = container->editor();
+    QTextCursor c(container->document());
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QStringLiteral(" Dilekçee ve ekleri incelendi."));
+    edit->setTextCursor(c);
+    QApplication::processEvents();
+    const QString text = c.block().text();
+    c.setPosition(c.block().position() + int(text.indexOf(QStringLiteral("Dilekçee"))) + 3);
+    const QPoint at = edit->cursorRect(c).center();
+    std::unique_ptr<QMenu> menu(container->spellHighlighter()->contextMenu(at));
+    menu->adjustSize();
+    QPixmap shot = editor.grab();
+    {
+        QPainter p(&shot);
+        p.drawPixmap(edit->viewport()->mapTo(&editor, at), menu->grab());
+    }
+    const QString path =
+        QDir(out).filePath(editor.objectName() + QStringLiteral("-spellcheck.png"));
+    const bool ok = shot.save(path);
+    QTextStream(stdout) << (ok ? "yazıldı: " : "YAZILAMADI: ") << path << Qt::endl;
+    return ok;
+}
+
 /// The templates list, a template's document, and each body's single-screen
 /// editor on a decision of the latest meeting that holds a merged document.
 bool documentScreens(app::MainWindow &window, ui::Session &session, const QString &out)
@@ -143,6 +186,8 @@ bool documentScreens(app::MainWindow &window, ui::Session &session, const QStrin
         editor.prepare();
         editor.show();
         ok = saveBothSizes(editor, out) && ok;
+        if (b == &ui::Body::committee())
+            ok = spellCheckShot(editor, out) && ok;
         editor.cancel();
         decisions.cancel();
         ok = classicEditorScreen(session, *b, kayno, last.value(1), &window, out) && ok;
