@@ -230,9 +230,11 @@ void DocumentContainer::printDocument()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(m_page.pageLayout());
     QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, DocumentPrinter::pageCount(*m_document, m_page));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    DocumentPrinter::print(*m_document, m_page, printer);
+    DocumentPrinter::print(*m_document, m_page, printer, DocumentPrinter::rangeOf(printer));
 }
 
 void DocumentContainer::exportPdf()

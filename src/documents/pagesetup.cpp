@@ -51,6 +51,7 @@ QByteArray PageSetup::toJson() const
     o.insert(QStringLiteral("footer"), footer);
     o.insert(QStringLiteral("fontFamily"), fontFamily);
     o.insert(QStringLiteral("fontSize"), fontSize);
+    o.insert(QStringLiteral("marginFontSize"), marginFontSize);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -74,6 +75,9 @@ PageSetup PageSetup::fromJson(const QByteArray &json)
     const double size = o.value(QStringLiteral("fontSize")).toDouble();
     if (size >= 4 && size <= 96)
         s.fontSize = size;
+    const double marginSize = o.value(QStringLiteral("marginFontSize")).toDouble();
+    if (marginSize >= 4 && marginSize <= 36)
+        s.marginFontSize = marginSize;
     return s;
 }
 

@@ -17,6 +17,8 @@ struct PageSetup {
     QString footer;
     QString fontFamily = QStringLiteral("Times New Roman");
     double fontSize = 12;
+    /// Size of the header, the footer and the page number, in points.
+    double marginFontSize = 9;
 
     static QStringList papers();
     QPageLayout pageLayout() const;

@@ -26,6 +26,8 @@ private:
     QLineEdit *m_footer;
     QFontComboBox *m_font;
     QDoubleSpinBox *m_size;
+    QDoubleSpinBox *m_marginSize;
+    PageSetup m_original; // keeps what the dialog does not show
 };
 
 } // namespace mizro::documents
