@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace mizro::ui {
 
@@ -29,6 +30,20 @@ std::unique_ptr<QMessageBox> BoxMessages::questionBox(QWidget *parent, const QSt
     return box;
 }
 
+std::unique_ptr<QMessageBox> BoxMessages::questionWithCancelBox(QWidget *parent,
+                                                                const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question, QString(), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("Vazgeç"));
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 std::unique_ptr<QMessageBox> BoxMessages::errorBox(QWidget *parent, const QString &text,
                                                    const QString &details)
 {
@@ -47,6 +62,18 @@ void BoxMessages::information(QWidget *parent, const QString &text)
 bool BoxMessages::question(QWidget *parent, const QString &text)
 {
     return questionBox(parent, text)->exec() == QMessageBox::Yes;
+}
+
+Messages::Answer BoxMessages::questionWithCancel(QWidget *parent, const QString &text)
+{
+    switch (questionWithCancelBox(parent, text)->exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 void Messages::error(QWidget *parent, const db::DbError &e)

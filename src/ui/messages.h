@@ -20,6 +20,9 @@ public:
     virtual void information(QWidget *parent, const QString &text) = 0;
     /// True only for Yes.
     virtual bool question(QWidget *parent, const QString &text) = 0;
+    /// A question that can also be withdrawn: "Evet", "Hayır", "Vazgeç".
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer questionWithCancel(QWidget *parent, const QString &text) = 0;
     /// An error the command could not handle: its Turkish text, and the
     /// engine's own text (if any) as the box's details; command abandoned.
     virtual void error(QWidget *parent, const QString &text, const QString &details) = 0;
@@ -32,12 +35,15 @@ class BoxMessages : public Messages {
 public:
     void information(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
+    Answer questionWithCancel(QWidget *parent, const QString &text) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
     /// The boxes as they are shown, for a look without running them.
     static std::unique_ptr<QMessageBox> informationBox(QWidget *parent, const QString &text);
     static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text);
+    /// Yes is the default here: Enter keeps the clerk's work; Esc withdraws.
+    static std::unique_ptr<QMessageBox> questionWithCancelBox(QWidget *parent, const QString &text);
     static std::unique_ptr<QMessageBox> errorBox(QWidget *parent, const QString &text,
                                                  const QString &details);
 };

@@ -21,10 +21,13 @@ public:
 
     void information(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
+    /// Answered from the same queue; No when it is empty.
+    Answer questionWithCancel(QWidget *parent, const QString &text) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
-    void answer(bool yes) { m_answers.enqueue(yes); }
+    void answer(bool yes) { m_answers.enqueue(yes ? Answer::Yes : Answer::No); }
+    void answer(Answer a) { m_answers.enqueue(a); }
     /// Called with each message as it is shown (for a test to act meanwhile).
     void onMessage(std::function<void(const Entry &)> hook) { m_hook = std::move(hook); }
 
@@ -37,7 +40,7 @@ private:
     void record(Kind kind, const QString &text, const QString &details = QString());
 
     QVector<Entry> m_entries;
-    QQueue<bool> m_answers;
+    QQueue<Answer> m_answers;
     std::function<void(const Entry &)> m_hook;
 };
 
