@@ -2,20 +2,27 @@
 
 #include "documentedit.h"
 #include "documentprinter.h"
+#include "findbar.h"
 #include "formattoolbar.h"
 #include "pagesetupdialog.h"
+#include "pageview.h"
 #include "placeholdermerge.h"
 #include "storeddocument.h"
+#include "textdocument.h"
 
 #include "ui/fileprompts.h"
 #include "ui/messages.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QImageReader>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QVBoxLayout>
 
 namespace mizro::documents {
@@ -41,7 +48,7 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
     m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
     m_toolbar->addSeparator();
     const auto add = [this](const QString &text, const QString &name, const QKeySequence &key,
-                            void (DocumentContainer::*slot)()) {
+                            auto slot) {
         QAction *a = m_toolbar->addAction(text);
         a->setObjectName(name);
         a->setToolTip(text);
@@ -63,11 +70,43 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
                         &DocumentContainer::printDocument);
     m_pdfAction =
         add(QStringLiteral("PDF"), QStringLiteral("ExportPdf"), {}, &DocumentContainer::exportPdf);
+    m_pictureAction = add(QStringLiteral("Resim Ekle"), QStringLiteral("InsertPicture"), {},
+                          &DocumentContainer::insertPicture);
+    m_pageView = new PageView(this);
+    m_pageViewAction = add(QStringLiteral("Sayfa Görünümü"), QStringLiteral("PageView"), {},
+                           [this](bool on) { showPages(on); });
+    m_pageViewAction->setCheckable(true);
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setToolTip(QStringLiteral("Yakınlaştırma (Ctrl + tekerlek, Ctrl +, Ctrl -)"));
+    for (int z : PageView::zoomSteps())
+        m_zoomBox->addItem(QStringLiteral("%%1").arg(z), z);
+    m_zoomBox->setCurrentIndex(int(PageView::zoomSteps().indexOf(100)));
+    m_zoomBox->setEnabled(false);
+    m_toolbar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int i) { m_pageView->setZoom(m_zoomBox->itemData(i).toInt()); });
+    connect(m_pageView, &PageView::zoomChanged, this, [this](int z) {
+        const int i = m_zoomBox->findData(z);
+        if (i >= 0)
+            m_zoomBox->setCurrentIndex(i);
+        else
+            m_zoomBox->setEditText(QStringLiteral("%%1").arg(z));
+    });
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(m_edit);
+    m_stack->addWidget(m_pageView);
+    m_findBar = new FindBar(m_edit, this);
+    m_findAction = add(QStringLiteral("Bul"), QStringLiteral("Find"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBar->open(false); });
+    m_replaceAction = add(QStringLiteral("Değiştir"), QStringLiteral("Replace"),
+                          QKeySequence(Qt::CTRL | Qt::Key_H), [this] { m_findBar->open(true); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
-    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_findBar);
     discard();
 }
 
@@ -91,8 +130,32 @@ void DocumentContainer::setState(State state)
     emit stateChanged(state);
 }
 
+void DocumentContainer::showPages(bool on)
+{
+    m_pageViewAction->setChecked(on);
+    m_zoomBox->setEnabled(on);
+    if (on) {
+        m_pageView->setDocument(m_document.get(), m_page);
+        m_stack->setCurrentWidget(m_pageView);
+        m_pageView->setFocus();
+    } else {
+        m_pageView->setDocument(nullptr, m_page);
+        m_stack->setCurrentWidget(m_edit);
+        m_edit->setFocus();
+    }
+}
+
+void DocumentContainer::followPaper()
+{
+    const PrintedPages pages(*m_nothing, m_page);
+    m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_edit->setLineWrapColumnOrWidth(qRound(pages.paintRect().width()));
+}
+
 void DocumentContainer::discard()
 {
+    if (m_pageViewAction->isChecked())
+        showPages(false);
     m_edit->setDocument(m_nothing.get());
     m_document.reset();
     m_aspect = StoredDocument::ContentAspect;
@@ -106,6 +169,7 @@ void DocumentContainer::take(std::unique_ptr<TextDocument> document)
     m_document = std::move(document);
     m_edit->setDocument(m_document.get());
     m_edit->moveCursor(QTextCursor::Start);
+    followPaper();
     m_toolbar->documentChanged();
     setState(State::Loaded);
 }
@@ -191,6 +255,9 @@ void DocumentContainer::setPageSetup(const PageSetup &page)
         StoredDocument::applyFont(*m_document, page);
         m_document->setModified(true);
     }
+    followPaper();
+    if (m_pageViewAction->isChecked())
+        m_pageView->setDocument(m_document.get(), m_page);
 }
 
 bool DocumentContainer::printable()
@@ -250,6 +317,41 @@ void DocumentContainer::exportPdf()
         path += QStringLiteral(".pdf");
     if (!DocumentPrinter::writePdf(*m_document, m_page, path))
         m_messages.error(this, QStringLiteral("PDF dosyası yazılamadı: ") + path);
+}
+
+} // namespace mizro::documents
+
+namespace mizro::documents {
+
+void DocumentContainer::insertPicture()
+{
+    if (!printable() || m_state != State::Active)
+        return;
+    const QString path = m_files.openFile(this, QStringLiteral("Resim Ekle"), QString(),
+                                          QStringLiteral("Resimler (*.png *.jpg *.jpeg)"));
+    if (path.isEmpty())
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        m_messages.error(this, QStringLiteral("Resim okunamadı: ") + path, reader.errorString());
+        return;
+    }
+    // No wider than the text on paper; kept at no more than about 300 dpi,
+    // so that a photograph does not swell the stored document.
+    const PrintedPages pages(*m_document, m_page);
+    const double room = pages.paintRect().width() - 2 * m_document->documentMargin();
+    const double width = qMin<double>(image.width(), room);
+    const double height = image.height() * width / image.width();
+    if (image.width() > width * 3)
+        image = image.scaledToWidth(qRound(width * 3), Qt::SmoothTransformation);
+    QTextImageFormat f;
+    f.setName(TextDocument::imageUri(image));
+    f.setWidth(width);
+    f.setHeight(height);
+    m_edit->textCursor().insertImage(f);
+    m_edit->setFocus();
 }
 
 } // namespace mizro::documents

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 class QAction;
+class QComboBox;
+class QStackedWidget;
 class QTextDocument;
 class QTextEdit;
 class QToolBar;
@@ -19,6 +21,8 @@ class FilePrompts;
 
 namespace mizro::documents {
 
+class FindBar;
+class PageView;
 class FormatToolBar;
 class TextDocument;
 
@@ -85,6 +89,14 @@ public:
     QAction *previewAction() const { return m_previewAction; }
     QAction *printAction() const { return m_printAction; }
     QAction *pdfAction() const { return m_pdfAction; }
+    QAction *findAction() const { return m_findAction; }
+    QAction *replaceAction() const { return m_replaceAction; }
+    FindBar *findBar() const { return m_findBar; }
+    /// "Sayfa Görünümü": the pages as they will print, in place of the
+    /// editing surface while it is on.
+    QAction *pageViewAction() const { return m_pageViewAction; }
+    PageView *pageView() const { return m_pageView; }
+    QComboBox *zoomBox() const { return m_zoomBox; }
 
     // The print routines; an empty container says so.
     void editPageSetup();
@@ -92,6 +104,10 @@ public:
     void printDocument();
     /// Asks for a file name and writes the document as PDF there.
     void exportPdf();
+    /// Asks for a PNG or JPEG file and puts the picture at the caret, no
+    /// wider than the text between the margins.
+    void insertPicture();
+    QAction *pictureAction() const { return m_pictureAction; }
 
 signals:
     void stateChanged(mizro::documents::DocumentContainer::State state);
@@ -100,6 +116,9 @@ private:
     void take(std::unique_ptr<TextDocument> document);
     void discard();
     void setState(State state);
+    void showPages(bool on);
+    /// The editor wraps its lines where the paper does.
+    void followPaper();
     void requireDocument() const;
     /// Runs a print routine; an error becomes a message.
     bool printable();
@@ -117,6 +136,14 @@ private:
     QAction *m_previewAction;
     QAction *m_printAction;
     QAction *m_pdfAction;
+    QAction *m_findAction;
+    QAction *m_pictureAction;
+    QAction *m_pageViewAction;
+    PageView *m_pageView;
+    QComboBox *m_zoomBox;
+    QStackedWidget *m_stack;
+    QAction *m_replaceAction;
+    FindBar *m_findBar;
 };
 
 } // namespace mizro::documents
