@@ -14,11 +14,14 @@
 #include "ui/messages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QImageReader>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -96,6 +99,9 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_edit);
     m_stack->addWidget(m_pageView);
+    m_headerPictureAction =
+        add(QStringLiteral("Üst Bilgi Resmi"), QStringLiteral("InsertHeaderPicture"), {},
+            &DocumentContainer::insertHeaderPicture);
     m_findBar = new FindBar(m_edit, this);
     m_findAction = add(QStringLiteral("Bul"), QStringLiteral("Find"),
                        QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBar->open(false); });
@@ -182,8 +188,39 @@ void DocumentContainer::createObject(const QString &className)
     take(StoredDocument::blank(m_page));
 }
 
+namespace {
+
+// A busy cursor while a document opens, and for a long one a note that it
+// is opening: the window cannot paint while the text is read and laid out.
+class Opening {
+public:
+    Opening(QWidget *over, qsizetype bytes)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // About half a second of work on this machine.
+        if (bytes < 1024 * 1024 || !over->isVisible())
+            return;
+        m_note = std::make_unique<QProgressDialog>(
+            QStringLiteral("Karar metni açılıyor, lütfen bekleyiniz..."), QString(), 0, 0, over);
+        m_note->setObjectName(QStringLiteral("OpeningNote"));
+        m_note->setWindowModality(Qt::WindowModal);
+        m_note->setMinimumDuration(0);
+        m_note->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~Opening() { QApplication::restoreOverrideCursor(); }
+    Opening(const Opening &) = delete;
+    Opening &operator=(const Opening &) = delete;
+
+private:
+    std::unique_ptr<QProgressDialog> m_note;
+};
+
+} // namespace
+
 void DocumentContainer::loadFromStream(const QByteArray &value)
 {
+    const Opening opening(this, value.size());
     discard();
     StoredDocument::Loaded loaded = StoredDocument::load(value);
     m_page = loaded.page;
@@ -323,21 +360,27 @@ void DocumentContainer::exportPdf()
 
 namespace mizro::documents {
 
+QImage DocumentContainer::chosenPicture(const QString &caption)
+{
+    const QString path =
+        m_files.openFile(this, caption, QString(), QStringLiteral("Resimler (*.png *.jpg *.jpeg)"));
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        m_messages.error(this, QStringLiteral("Resim okunamadı: ") + path, reader.errorString());
+    return image;
+}
+
 void DocumentContainer::insertPicture()
 {
     if (!printable() || m_state != State::Active)
         return;
-    const QString path = m_files.openFile(this, QStringLiteral("Resim Ekle"), QString(),
-                                          QStringLiteral("Resimler (*.png *.jpg *.jpeg)"));
-    if (path.isEmpty())
+    QImage image = chosenPicture(QStringLiteral("Resim Ekle"));
+    if (image.isNull())
         return;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        m_messages.error(this, QStringLiteral("Resim okunamadı: ") + path, reader.errorString());
-        return;
-    }
     // No wider than the text on paper; kept at no more than about 300 dpi,
     // so that a photograph does not swell the stored document.
     const PrintedPages pages(*m_document, m_page);
@@ -352,6 +395,25 @@ void DocumentContainer::insertPicture()
     f.setHeight(height);
     m_edit->textCursor().insertImage(f);
     m_edit->setFocus();
+}
+
+void DocumentContainer::insertHeaderPicture()
+{
+    if (!printable() || m_state != State::Active)
+        return;
+    QImage image = chosenPicture(QStringLiteral("Üst Bilgi Resmi"));
+    if (image.isNull())
+        return;
+    // Printed at most 20 mm high: 300 dpi needs no more than this.
+    if (image.height() > 240)
+        image = image.scaledToHeight(240, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    PageSetup page = m_page;
+    page.headerImage = png;
+    setPageSetup(page);
 }
 
 } // namespace mizro::documents

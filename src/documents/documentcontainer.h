@@ -3,6 +3,7 @@
 #include "pagesetup.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
@@ -108,6 +109,9 @@ public:
     /// wider than the text between the margins.
     void insertPicture();
     QAction *pictureAction() const { return m_pictureAction; }
+    /// Asks for a picture file for the top of every page, above the header.
+    void insertHeaderPicture();
+    QAction *headerPictureAction() const { return m_headerPictureAction; }
 
 signals:
     void stateChanged(mizro::documents::DocumentContainer::State state);
@@ -138,6 +142,9 @@ private:
     QAction *m_pdfAction;
     QAction *m_findAction;
     QAction *m_pictureAction;
+    QAction *m_headerPictureAction;
+    /// A picture file the clerk chose, or a null image after telling why.
+    QImage chosenPicture(const QString &caption);
     QAction *m_pageViewAction;
     PageView *m_pageView;
     QComboBox *m_zoomBox;

@@ -2,13 +2,17 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QUrl>
+#include <algorithm>
 
 namespace mizro::documents {
 
@@ -79,8 +83,26 @@ PrintedPages::PrintedPages(const QTextDocument &document, const PageSetup &page)
     const auto number = marginText(pageNumber(9998, 9999), page, Qt::AlignRight, -1);
     d->numberWidth = number->idealWidth();
     d->gap = number->size().height() / 2;
-    if (!page.header.isEmpty()) {
+    QImage logo;
+    if (!page.headerImage.isEmpty())
+        logo.loadFromData(page.headerImage, "PNG");
+    if (!page.header.isEmpty() || !logo.isNull()) {
         d->header = marginText(page.header, page, Qt::AlignHCenter, width);
+        if (!logo.isNull()) {
+            // Above the header's text, centred, at most 20 mm high.
+            const double most = 20 / 25.4 * LayoutDpi;
+            const double w = logo.width(), h = logo.height();
+            const double fit = std::min({1.0, width / w, most / h});
+            QTextImageFormat f;
+            f.setName(QStringLiteral("mizro-header-image"));
+            f.setWidth(w * fit);
+            f.setHeight(h * fit);
+            d->header->addResource(QTextDocument::ImageResource, QUrl(f.name()), logo);
+            QTextCursor c(d->header.get());
+            c.insertImage(f);
+            if (!page.header.isEmpty())
+                c.insertBlock();
+        }
         d->headerHeight = d->header->size().height() + d->gap;
     }
     d->footer = marginText(page.footer, page, Qt::AlignLeft,

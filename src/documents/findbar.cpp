@@ -95,9 +95,7 @@ void FindBar::replaceOne()
         return;
     if (!m_find->text().isEmpty() && selectionMatches()) {
         QTextCursor c = m_edit->textCursor();
-        QTextCursor first = c;
-        first.setPosition(c.selectionStart() + 1);
-        c.insertText(m_replace->text(), first.charFormat());
+        TextFinder::replaceSelection(c, m_replace->text());
         m_edit->setTextCursor(c);
     }
     findNext();

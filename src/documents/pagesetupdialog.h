@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -27,6 +28,7 @@ private:
     QFontComboBox *m_font;
     QDoubleSpinBox *m_size;
     QDoubleSpinBox *m_marginSize;
+    QCheckBox *m_headerImage;
     PageSetup m_original; // keeps what the dialog does not show
 };
 

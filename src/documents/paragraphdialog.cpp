@@ -1,9 +1,9 @@
 #include "paragraphdialog.h"
 
-#include <QDialogButtonBox>
+#include "dialogbuttons.h"
+
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QPushButton>
 
 namespace mizro::documents {
 
@@ -31,12 +31,7 @@ ParagraphDialog::ParagraphDialog(double before, double after, QWidget *parent)
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Önce"), m_before);
     form->addRow(QStringLiteral("Sonra"), m_after);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    addOkCancel(this, form);
 }
 
 double ParagraphDialog::before() const

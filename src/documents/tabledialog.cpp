@@ -1,8 +1,8 @@
 #include "tabledialog.h"
 
-#include <QDialogButtonBox>
+#include "dialogbuttons.h"
+
 #include <QFormLayout>
-#include <QPushButton>
 #include <QSpinBox>
 
 namespace mizro::documents {
@@ -18,16 +18,6 @@ QSpinBox *spin(QWidget *parent, const QString &name, int from, int to, int value
     return box;
 }
 
-void addButtons(QDialog *dialog, QFormLayout *form)
-{
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    form->addRow(buttons);
-}
-
 } // namespace
 
 TableDialog::TableDialog(QWidget *parent)
@@ -39,7 +29,7 @@ TableDialog::TableDialog(QWidget *parent)
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Satır sayısı"), m_rows);
     form->addRow(QStringLiteral("Sütun sayısı"), m_columns);
-    addButtons(this, form);
+    addOkCancel(this, form);
 }
 
 int TableDialog::rows() const
@@ -65,7 +55,7 @@ ColumnWidthDialog::ColumnWidthDialog(const QList<double> &percents, QWidget *par
         m_boxes.append(box);
         form->addRow(QStringLiteral("%1. sütun").arg(i + 1), box);
     }
-    addButtons(this, form);
+    addOkCancel(this, form);
 }
 
 QList<double> ColumnWidthDialog::percents() const

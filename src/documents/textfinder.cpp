@@ -63,6 +63,14 @@ QTextCursor TextFinder::find(const QTextDocument &document, const QString &text,
     return {};
 }
 
+void TextFinder::replaceSelection(QTextCursor &cursor, const QString &with)
+{
+    // The format of the replaced text's first character, not its last.
+    QTextCursor first(cursor.document());
+    first.setPosition(cursor.selectionStart() + 1);
+    cursor.insertText(with, first.charFormat());
+}
+
 int TextFinder::replaceAll(QTextDocument &document, const QString &text, const QString &with,
                            bool caseSensitive)
 {
@@ -75,10 +83,7 @@ int TextFinder::replaceAll(QTextDocument &document, const QString &text, const Q
         int offset = 0;
         for (int at; (at = matchIn(b, text, offset, caseSensitive)) >= 0;) {
             QTextCursor c = select(document, b, at, int(text.size()));
-            // The replacement takes the format of the text it replaces.
-            QTextCursor first(&document);
-            first.setPosition(c.selectionStart() + 1);
-            c.insertText(with, first.charFormat());
+            replaceSelection(c, with);
             offset = at + int(with.size());
             ++count;
         }

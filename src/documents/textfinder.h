@@ -18,6 +18,9 @@ public:
     /// start once; a null cursor when there is none.
     static QTextCursor find(const QTextDocument &document, const QString &text,
                             const QTextCursor &from, bool caseSensitive);
+    /// Replaces the cursor's selection with text in the format of the
+    /// selection's first character.
+    static void replaceSelection(QTextCursor &cursor, const QString &with);
     /// Replaces every match in one undo step; the number replaced.
     static int replaceAll(QTextDocument &document, const QString &text, const QString &with,
                           bool caseSensitive);

@@ -9,7 +9,9 @@
 #include "ui/scriptedmessages.h"
 
 #include <QAction>
+#include <QImage>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -177,6 +179,46 @@ private slots:
             }
             QCOMPARE(numbers, c.numbers);
         }
+    }
+
+    // The municipality's logo on top of every page, above the header's text
+    // and inside the margins; kept with the page setup.
+    void headerPictureOnEveryPage()
+    {
+        Fixture f(90, "Belediye Encümeni", "");
+        f.container.doVerb(-1);
+        QTemporaryDir dir;
+        QImage logo(400, 400, QImage::Format_RGB32);
+        logo.fill(Qt::darkRed);
+        QVERIFY(logo.save(dir.filePath("logo.png")));
+        f.files.answer(dir.filePath("logo.png"));
+        f.container.headerPictureAction()->trigger();
+        QCOMPARE(f.messages.entries().size(), 0);
+        Fixture g(0, "", "");
+        g.container.loadFromStream(f.container.saveToStream());
+        QVERIFY(!g.container.pageSetup().headerImage.isEmpty());
+        const QString pdf = dir.filePath("karar.pdf");
+        QVERIFY(DocumentPrinter::writePdf(*f.container.document(), f.container.pageSetup(), pdf));
+        const QVector<PdfWord> words = pdfWords(pdf);
+        const int pages = words.last().page;
+        QVERIFY(pages >= 2);
+        const documents::PageSetup page = f.container.pageSetup();
+        for (const PdfWord &w : words) {
+            if (w.text == "Belediye") {
+                // Below a picture 20 mm high at most, that starts at the margin.
+                QVERIFY(w.yMin > page.top + 15);
+                QVERIFY(w.yMax < page.top + 20 + 8);
+            } else if (w.text.startsWith("Gövde")) {
+                QVERIFY(w.yMin > page.top + 20);
+            }
+        }
+        QProcess images;
+        images.start("pdfimages", {"-list", pdf});
+        QVERIFY(images.waitForFinished(30000));
+        // A heading line, a rule, then one line for each picture drawn.
+        const int drawn =
+            int(QString::fromUtf8(images.readAllStandardOutput()).trimmed().count('\n')) - 1;
+        QCOMPARE(drawn, pages);
     }
 };
 
