@@ -26,6 +26,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace mizro::documents {
@@ -49,10 +50,14 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
     m_edit->setObjectName(QStringLiteral("DocumentEdit"));
     m_edit->setAcceptRichText(true);
     m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
-    m_toolbar->addSeparator();
+    // The document's own commands on a second row: the formatting bar is
+    // full, and these must not fall into its overflow.
+    m_documentBar = new QToolBar(this);
+    m_documentBar->setObjectName(QStringLiteral("DocumentToolBar"));
+    m_documentBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto add = [this](const QString &text, const QString &name, const QKeySequence &key,
                             auto slot) {
-        QAction *a = m_toolbar->addAction(text);
+        QAction *a = m_documentBar->addAction(text);
         a->setObjectName(name);
         a->setToolTip(text);
         if (!key.isEmpty()) {
@@ -75,6 +80,9 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
         add(QStringLiteral("PDF"), QStringLiteral("ExportPdf"), {}, &DocumentContainer::exportPdf);
     m_pictureAction = add(QStringLiteral("Resim Ekle"), QStringLiteral("InsertPicture"), {},
                           &DocumentContainer::insertPicture);
+    m_headerPictureAction =
+        add(QStringLiteral("Üst Bilgi Resmi"), QStringLiteral("InsertHeaderPicture"), {},
+            &DocumentContainer::insertHeaderPicture);
     m_pageView = new PageView(this);
     m_pageViewAction = add(QStringLiteral("Sayfa Görünümü"), QStringLiteral("PageView"), {},
                            [this](bool on) { showPages(on); });
@@ -86,7 +94,7 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
         m_zoomBox->addItem(QStringLiteral("%%1").arg(z), z);
     m_zoomBox->setCurrentIndex(int(PageView::zoomSteps().indexOf(100)));
     m_zoomBox->setEnabled(false);
-    m_toolbar->addWidget(m_zoomBox);
+    m_documentBar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::activated, this,
             [this](int i) { m_pageView->setZoom(m_zoomBox->itemData(i).toInt()); });
     connect(m_pageView, &PageView::zoomChanged, this, [this](int z) {
@@ -99,9 +107,6 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_edit);
     m_stack->addWidget(m_pageView);
-    m_headerPictureAction =
-        add(QStringLiteral("Üst Bilgi Resmi"), QStringLiteral("InsertHeaderPicture"), {},
-            &DocumentContainer::insertHeaderPicture);
     m_findBar = new FindBar(m_edit, this);
     m_findAction = add(QStringLiteral("Bul"), QStringLiteral("Find"),
                        QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBar->open(false); });
@@ -111,6 +116,7 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
+    layout->addWidget(m_documentBar);
     layout->addWidget(m_stack, 1);
     layout->addWidget(m_findBar);
     discard();
@@ -133,6 +139,7 @@ void DocumentContainer::setState(State state)
     m_edit->setReadOnly(!active);
     m_edit->setEnabled(state != State::Empty);
     m_toolbar->setEnabled(active);
+    m_documentBar->setEnabled(state != State::Empty);
     emit stateChanged(state);
 }
 

@@ -149,6 +149,7 @@ private:
     PageView *m_pageView;
     QComboBox *m_zoomBox;
     QStackedWidget *m_stack;
+    QToolBar *m_documentBar;
     QAction *m_replaceAction;
     FindBar *m_findBar;
 };

@@ -19,6 +19,9 @@
 #include "db/schema.h"
 #include "demodata.h"
 #include "documents/decisioneditor.h"
+#include "documents/documentcontainer.h"
+#include "documents/formattoolbar.h"
+#include "documents/tabledialog.h"
 #include "documents/templateeditor.h"
 #include "documents/templatelist.h"
 #include "documents/templaterules.h"
@@ -105,6 +108,25 @@ bool classicEditorScreen(ui::Session &session, const ui::Body &body, int kayno,
     return ok;
 }
 
+/// The editor's page view and its table dialog, on a merged decision.
+bool documentTools(documents::DocumentDialog &editor, const QString &out)
+{
+    documents::DocumentContainer *container = editor.container();
+    container->pageViewAction()->trigger();
+    bool ok = save(editor, out, editor.objectName() + QStringLiteral("-SayfaGorunumu"));
+    container->pageViewAction()->trigger();
+    ui::ScriptedDialogRunner dialogs;
+    dialogs.setScript([&](QDialog &d) {
+        d.adjustSize();
+        ok = save(d, out, d.objectName()) && ok;
+        return int(QDialog::Rejected);
+    });
+    container->toolBar()->setDialogRunner(&dialogs);
+    container->toolBar()->action(documents::FormatToolBar::Command::InsertTable)->trigger();
+    container->toolBar()->setDialogRunner(nullptr);
+    return ok;
+}
+
 /// The templates list, a template's document, and each body's single-screen
 /// editor on a decision of the latest meeting that holds a merged document.
 bool documentScreens(app::MainWindow &window, ui::Session &session, const QString &out)
@@ -142,6 +164,8 @@ bool documentScreens(app::MainWindow &window, ui::Session &session, const QStrin
         editor.prepare();
         editor.show();
         ok = saveBothSizes(editor, out) && ok;
+        if (b->isCommittee())
+            ok = documentTools(editor, out) && ok;
         editor.cancel();
         decisions.cancel();
         ok = classicEditorScreen(session, *b, kayno, last.value(1), &window, out) && ok;
