@@ -11,8 +11,8 @@
 #include <QAction>
 #include <QImage>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextCursor>
