@@ -2,6 +2,7 @@
 
 #include "documentprinter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -109,8 +110,12 @@ void PageView::relayout()
 {
     m_later.stop();
     m_pages.reset();
-    if (m_document)
+    if (m_document) {
+        // A long document takes a while to lay out on its pages.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         m_pages = std::make_unique<PrintedPages>(*m_document, m_page);
+        QApplication::restoreOverrideCursor();
+    }
     m_sheets->fit();
 }
 
