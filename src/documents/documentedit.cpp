@@ -2,9 +2,13 @@
 
 #include "textdocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -71,6 +75,30 @@ void DocumentEdit::keyPressEvent(QKeyEvent *event)
             f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
             c.setBlockFormat(f);
         }
+    }
+}
+
+void DocumentEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    QPainter p(viewport());
+    p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1, Qt::DashLine));
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    p.setFont(small);
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const double width =
+        document()->textWidth() > 0 ? document()->textWidth() : viewport()->width();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        if (!(b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            continue;
+        const QRectF r = document()->documentLayout()->blockBoundingRect(b).translated(-scroll);
+        if (r.bottom() < event->rect().top() || r.top() > event->rect().bottom())
+            continue;
+        const double y = r.top() - 1;
+        p.drawLine(QPointF(0, y), QPointF(width - scroll.x(), y));
+        p.drawText(QRectF(0, y - 12, width - scroll.x(), 11), Qt::AlignRight | Qt::AlignBottom,
+                   QStringLiteral("Sayfa sonu"));
     }
 }
 

@@ -17,6 +17,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    /// A page break shows as a dashed line where the new page begins.
+    void paintEvent(QPaintEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 
