@@ -1,8 +1,9 @@
 // A 20-page decision with tables: loading it from its stored value, merging
 // every placeholder, showing it in the editor, saving it to a stored value
 // and writing it as PDF, ODT and DOCX; and the stored size against the HTML
-// it holds. Medians in ms. The editor is measured with the Turkish spell
-// check at work (its dictionary's background load is measured apart).
+// it holds. The editor is measured with the Turkish spell check at work (its
+// dictionary's background load is measured apart). Then a 400-page one opened
+// in the editor as a clerk opens it, and its page view. Medians in ms.
 //
 //   bench_documents [RUNS]
 
@@ -174,5 +175,37 @@ int main(int argc, char **argv)
                .arg(htmlSize)
                .arg(double(stored.size()) / double(htmlSize), 0, 'f', 2);
     out << QStringLiteral("Birleştirilmiş belge saklı değeri %1 bayt\n").arg(saved.size());
+
+    // The long one: as many sections again as pages more.
+    auto big = StoredDocument::blank(page);
+    const int bigSections = sections * 20;
+    big->setHtml(decisionHtml(bigSections));
+    const QByteArray bigStored = StoredDocument::save(*big, page);
+    const int bigPages = documents::DocumentPrinter::pageCount(*big, page);
+    big.reset();
+    const int bigRuns = qMax(1, runs / 5);
+    const double bigLoad = medianMs(bigRuns, [&] { (void)StoredDocument::load(bigStored); });
+    const double bigShown = medianMs(bigRuns, [&] {
+        container.createObject(QStringLiteral("Word.Document"));
+        container.textGetir(bigStored);
+        container.doVerb(-1);
+        QApplication::processEvents();
+        (void)container.document()->documentLayout()->documentSize();
+    });
+    const double bigPageView = medianMs(bigRuns, [&] {
+        container.pageViewAction()->trigger();
+        QApplication::processEvents();
+        container.pageViewAction()->trigger();
+    });
+    out << QStringLiteral("Uzun karar metni: %1 sayfa, %2 madde, saklı değer %3 bayt, %4 "
+                          "çalıştırma, ortanca ms\n")
+               .arg(bigPages)
+               .arg(bigSections)
+               .arg(bigStored.size())
+               .arg(bigRuns);
+    out << QStringLiteral("  yükleme (saklı değerden)      %1\n").arg(bigLoad, 8, 'f', 1);
+    out << QStringLiteral("  yükle+göster                  %1   (hedef < 3000)\n")
+               .arg(bigShown, 8, 'f', 1);
+    out << QStringLiteral("  sayfa görünümü aç+kapat       %1\n").arg(bigPageView, 8, 'f', 1);
     return 0;
 }

@@ -2,23 +2,34 @@
 
 #include "documentedit.h"
 #include "documentprinter.h"
+#include "findbar.h"
 #include "formattoolbar.h"
 #include "pagesetupdialog.h"
+#include "pageview.h"
 #include "placeholdermerge.h"
 #include "spellchecker.h"
 #include "spellhighlighter.h"
 #include "storeddocument.h"
+#include "textdocument.h"
 
 #include "ui/fileprompts.h"
 #include "ui/messages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace mizro::documents {
@@ -44,10 +55,14 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
     m_edit->setObjectName(QStringLiteral("DocumentEdit"));
     m_edit->setAcceptRichText(true);
     m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
-    m_toolbar->addSeparator();
+    // The document's own commands on a second row: the formatting bar is
+    // full, and these must not fall into its overflow.
+    m_documentBar = new QToolBar(this);
+    m_documentBar->setObjectName(QStringLiteral("DocumentToolBar"));
+    m_documentBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto add = [this](const QString &text, const QString &name, const QKeySequence &key,
-                            void (DocumentContainer::*slot)()) {
-        QAction *a = m_toolbar->addAction(text);
+                            auto slot) {
+        QAction *a = m_documentBar->addAction(text);
         a->setObjectName(name);
         a->setToolTip(text);
         if (!key.isEmpty()) {
@@ -79,11 +94,47 @@ DocumentContainer::DocumentContainer(ui::Messages &messages, ui::FilePrompts &fi
             a->setStatusTip(a->toolTip());
         }
     }
+    m_pictureAction = add(QStringLiteral("Resim Ekle"), QStringLiteral("InsertPicture"), {},
+                          &DocumentContainer::insertPicture);
+    m_headerPictureAction =
+        add(QStringLiteral("Üst Bilgi Resmi"), QStringLiteral("InsertHeaderPicture"), {},
+            &DocumentContainer::insertHeaderPicture);
+    m_pageView = new PageView(this);
+    m_pageViewAction = add(QStringLiteral("Sayfa Görünümü"), QStringLiteral("PageView"), {},
+                           [this](bool on) { showPages(on); });
+    m_pageViewAction->setCheckable(true);
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setToolTip(QStringLiteral("Yakınlaştırma (Ctrl + tekerlek, Ctrl +, Ctrl -)"));
+    for (int z : PageView::zoomSteps())
+        m_zoomBox->addItem(QStringLiteral("%%1").arg(z), z);
+    m_zoomBox->setCurrentIndex(int(PageView::zoomSteps().indexOf(100)));
+    m_zoomBox->setEnabled(false);
+    m_documentBar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int i) { m_pageView->setZoom(m_zoomBox->itemData(i).toInt()); });
+    connect(m_pageView, &PageView::zoomChanged, this, [this](int z) {
+        const int i = m_zoomBox->findData(z);
+        if (i >= 0)
+            m_zoomBox->setCurrentIndex(i);
+        else
+            m_zoomBox->setEditText(QStringLiteral("%%1").arg(z));
+    });
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(m_edit);
+    m_stack->addWidget(m_pageView);
+    m_findBar = new FindBar(m_edit, this);
+    m_findAction = add(QStringLiteral("Bul"), QStringLiteral("Find"),
+                       QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findBar->open(false); });
+    m_replaceAction = add(QStringLiteral("Değiştir"), QStringLiteral("Replace"),
+                          QKeySequence(Qt::CTRL | Qt::Key_H), [this] { m_findBar->open(true); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolbar);
-    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_documentBar);
+    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_findBar);
     discard();
 }
 
@@ -104,11 +155,36 @@ void DocumentContainer::setState(State state)
     m_edit->setReadOnly(!active);
     m_edit->setEnabled(state != State::Empty);
     m_toolbar->setEnabled(active);
+    m_documentBar->setEnabled(state != State::Empty);
     emit stateChanged(state);
+}
+
+void DocumentContainer::showPages(bool on)
+{
+    m_pageViewAction->setChecked(on);
+    m_zoomBox->setEnabled(on);
+    if (on) {
+        m_pageView->setDocument(m_document.get(), m_page);
+        m_stack->setCurrentWidget(m_pageView);
+        m_pageView->setFocus();
+    } else {
+        m_pageView->setDocument(nullptr, m_page);
+        m_stack->setCurrentWidget(m_edit);
+        m_edit->setFocus();
+    }
+}
+
+void DocumentContainer::followPaper()
+{
+    const PrintedPages pages(*m_nothing, m_page);
+    m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    m_edit->setLineWrapColumnOrWidth(qRound(pages.paintRect().width()));
 }
 
 void DocumentContainer::discard()
 {
+    if (m_pageViewAction->isChecked())
+        showPages(false);
     m_edit->setDocument(m_nothing.get());
     m_spell->check(nullptr);
     m_document.reset();
@@ -124,6 +200,7 @@ void DocumentContainer::take(std::unique_ptr<TextDocument> document)
     m_edit->setDocument(m_document.get());
     m_spell->check(m_document.get());
     m_edit->moveCursor(QTextCursor::Start);
+    followPaper();
     m_toolbar->documentChanged();
     setState(State::Loaded);
 }
@@ -136,8 +213,39 @@ void DocumentContainer::createObject(const QString &className)
     take(StoredDocument::blank(m_page));
 }
 
+namespace {
+
+// A busy cursor while a document opens, and for a long one a note that it
+// is opening: the window cannot paint while the text is read and laid out.
+class Opening {
+public:
+    Opening(QWidget *over, qsizetype bytes)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // About half a second of work on this machine.
+        if (bytes < 1024 * 1024 || !over->isVisible())
+            return;
+        m_note = std::make_unique<QProgressDialog>(
+            QStringLiteral("Karar metni açılıyor, lütfen bekleyiniz..."), QString(), 0, 0, over);
+        m_note->setObjectName(QStringLiteral("OpeningNote"));
+        m_note->setWindowModality(Qt::WindowModal);
+        m_note->setMinimumDuration(0);
+        m_note->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~Opening() { QApplication::restoreOverrideCursor(); }
+    Opening(const Opening &) = delete;
+    Opening &operator=(const Opening &) = delete;
+
+private:
+    std::unique_ptr<QProgressDialog> m_note;
+};
+
+} // namespace
+
 void DocumentContainer::loadFromStream(const QByteArray &value)
 {
+    const Opening opening(this, value.size());
     discard();
     StoredDocument::Loaded loaded = StoredDocument::load(value);
     m_page = loaded.page;
@@ -209,6 +317,9 @@ void DocumentContainer::setPageSetup(const PageSetup &page)
         StoredDocument::applyFont(*m_document, page);
         m_document->setModified(true);
     }
+    followPaper();
+    if (m_pageViewAction->isChecked())
+        m_pageView->setDocument(m_document.get(), m_page);
 }
 
 bool DocumentContainer::printable()
@@ -248,9 +359,11 @@ void DocumentContainer::printDocument()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(m_page.pageLayout());
     QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, DocumentPrinter::pageCount(*m_document, m_page));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    DocumentPrinter::print(*m_document, m_page, printer);
+    DocumentPrinter::print(*m_document, m_page, printer, DocumentPrinter::rangeOf(printer));
 }
 
 void DocumentContainer::exportPdf()
@@ -298,6 +411,66 @@ void DocumentContainer::exportAs(DocumentExport::Format format)
             this, DocumentExport::formatName(format) + QStringLiteral(" dosyası yazılamadı."),
             QString::fromUtf8(e.what()));
     }
+}
+
+} // namespace mizro::documents
+
+namespace mizro::documents {
+
+QImage DocumentContainer::chosenPicture(const QString &caption)
+{
+    const QString path =
+        m_files.openFile(this, caption, QString(), QStringLiteral("Resimler (*.png *.jpg *.jpeg)"));
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        m_messages.error(this, QStringLiteral("Resim okunamadı: ") + path, reader.errorString());
+    return image;
+}
+
+void DocumentContainer::insertPicture()
+{
+    if (!printable() || m_state != State::Active)
+        return;
+    QImage image = chosenPicture(QStringLiteral("Resim Ekle"));
+    if (image.isNull())
+        return;
+    // No wider than the text on paper; kept at no more than about 300 dpi,
+    // so that a photograph does not swell the stored document.
+    const PrintedPages pages(*m_document, m_page);
+    const double room = pages.paintRect().width() - 2 * m_document->documentMargin();
+    const double width = qMin<double>(image.width(), room);
+    const double height = image.height() * width / image.width();
+    if (image.width() > width * 3)
+        image = image.scaledToWidth(qRound(width * 3), Qt::SmoothTransformation);
+    QTextImageFormat f;
+    f.setName(TextDocument::imageUri(image));
+    f.setWidth(width);
+    f.setHeight(height);
+    m_edit->textCursor().insertImage(f);
+    m_edit->setFocus();
+}
+
+void DocumentContainer::insertHeaderPicture()
+{
+    if (!printable() || m_state != State::Active)
+        return;
+    QImage image = chosenPicture(QStringLiteral("Üst Bilgi Resmi"));
+    if (image.isNull())
+        return;
+    // Printed at most 20 mm high: 300 dpi needs no more than this.
+    if (image.height() > 240)
+        image = image.scaledToHeight(240, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    PageSetup page = m_page;
+    page.headerImage = png;
+    setPageSetup(page);
 }
 
 } // namespace mizro::documents

@@ -4,11 +4,14 @@
 #include "pagesetup.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 #include <stdexcept>
 
 class QAction;
+class QComboBox;
+class QStackedWidget;
 class QTextDocument;
 class QTextEdit;
 class QToolBar;
@@ -20,6 +23,8 @@ class FilePrompts;
 
 namespace mizro::documents {
 
+class FindBar;
+class PageView;
 class FormatToolBar;
 class SpellHighlighter;
 class TextDocument;
@@ -90,6 +95,14 @@ public:
     QAction *pdfAction() const { return m_pdfAction; }
     QAction *odtAction() const { return m_odtAction; }
     QAction *docxAction() const { return m_docxAction; }
+    QAction *findAction() const { return m_findAction; }
+    QAction *replaceAction() const { return m_replaceAction; }
+    FindBar *findBar() const { return m_findBar; }
+    /// "Sayfa Görünümü": the pages as they will print, in place of the
+    /// editing surface while it is on.
+    QAction *pageViewAction() const { return m_pageViewAction; }
+    PageView *pageView() const { return m_pageView; }
+    QComboBox *zoomBox() const { return m_zoomBox; }
 
     // The print routines; an empty container says so.
     void editPageSetup();
@@ -100,6 +113,13 @@ public:
     /// The same as ODT or DOCX, through the office engine when installed.
     void exportOdt();
     void exportDocx();
+    /// Asks for a PNG or JPEG file and puts the picture at the caret, no
+    /// wider than the text between the margins.
+    void insertPicture();
+    QAction *pictureAction() const { return m_pictureAction; }
+    /// Asks for a picture file for the top of every page, above the header.
+    void insertHeaderPicture();
+    QAction *headerPictureAction() const { return m_headerPictureAction; }
 
 signals:
     void stateChanged(mizro::documents::DocumentContainer::State state);
@@ -108,6 +128,9 @@ private:
     void take(std::unique_ptr<TextDocument> document);
     void discard();
     void setState(State state);
+    void showPages(bool on);
+    /// The editor wraps its lines where the paper does.
+    void followPaper();
     void requireDocument() const;
     /// Runs a print routine; an error becomes a message.
     bool printable();
@@ -129,6 +152,18 @@ private:
     QAction *m_pdfAction;
     QAction *m_odtAction;
     QAction *m_docxAction;
+    QAction *m_findAction;
+    QAction *m_pictureAction;
+    QAction *m_headerPictureAction;
+    /// A picture file the clerk chose, or a null image after telling why.
+    QImage chosenPicture(const QString &caption);
+    QAction *m_pageViewAction;
+    PageView *m_pageView;
+    QComboBox *m_zoomBox;
+    QStackedWidget *m_stack;
+    QToolBar *m_documentBar;
+    QAction *m_replaceAction;
+    FindBar *m_findBar;
 };
 
 } // namespace mizro::documents

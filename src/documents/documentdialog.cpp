@@ -29,7 +29,14 @@ DocumentDialog::DocumentDialog(ui::Session &session, QWidget *parent)
         b->setFocusPolicy(Qt::NoFocus);
     }
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_cancel, &QPushButton::clicked, this, &DocumentDialog::cancel);
+    // A screen whose cancel is the Esc key ("ESC-Çıkış") asks as Esc does.
+    const auto cancelCommand = [this] {
+        if (m_cancelKey->shortcut() == QKeySequence(Qt::Key_Escape))
+            escape();
+        else
+            cancel();
+    };
+    connect(m_cancel, &QPushButton::clicked, this, cancelCommand);
     // The keys through entries nobody sees.
     const auto key = [this](Qt::Key k, const QString &name, auto slot) {
         auto *a = new QAction(this);
@@ -38,9 +45,10 @@ DocumentDialog::DocumentDialog(ui::Session &session, QWidget *parent)
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, slot);
         addAction(a);
+        return a;
     };
     key(Qt::Key_F5, QStringLiteral("Kayit1"), [this] { save(); });
-    key(Qt::Key_F6, QStringLiteral("Vazgec1"), [this] { cancel(); });
+    m_cancelKey = key(Qt::Key_F6, QStringLiteral("Vazgec1"), cancelCommand);
 
     m_buttons->addWidget(m_save);
     m_buttons->addWidget(m_cancel);
@@ -62,10 +70,12 @@ void DocumentDialog::openDocument(const QByteArray &stored)
         m_session.messages().error(this, e.text());
     }
     loadAndShow(stored);
+    m_replaced = false;
 }
 
 void DocumentDialog::loadAndShow(const QByteArray &value)
 {
+    m_replaced = true;
     if (m_container->textGetir(value) == DocumentContainer::Loaded::Legacy) {
         m_legacy = true;
         m_session.messages().information(this, StoredDocument::legacyText());
@@ -106,9 +116,35 @@ bool DocumentDialog::save()
     return true;
 }
 
+QString DocumentDialog::saveQuestion()
+{
+    return QStringLiteral("Değişiklikler kaydedilsin mi?");
+}
+
+bool DocumentDialog::hasUnsavedChanges() const
+{
+    return !m_container->isEmpty() && (m_replaced || m_container->document()->isModified());
+}
+
 void DocumentDialog::cancel()
 {
     leave(QDialog::Rejected);
+}
+
+void DocumentDialog::escape()
+{
+    if (hasUnsavedChanges()) {
+        switch (m_session.messages().questionWithCancel(this, saveQuestion())) {
+        case ui::Messages::Answer::Yes:
+            save();
+            return;
+        case ui::Messages::Answer::Cancel:
+            return;
+        case ui::Messages::Answer::No:
+            break;
+        }
+    }
+    cancel();
 }
 
 void DocumentDialog::leave(int result)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+class QAction;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -31,6 +32,12 @@ public:
     bool save();
     /// "F6-Vazgeç": nothing is taken from the container.
     void cancel();
+    /// Esc: unsaved changes are offered for saving first, and the clerk may
+    /// stay; then as cancel.
+    void escape();
+    /// The text differs from what was opened.
+    virtual bool hasUnsavedChanges() const;
+    static QString saveQuestion();
 
 protected:
     DocumentDialog(ui::Session &session, QWidget *parent);
@@ -48,6 +55,8 @@ protected:
     /// Writes the saved value; false after telling the clerk why.
     virtual bool store(const QByteArray &value) = 0;
 
+    void refusedEscape() override { escape(); }
+
     QVBoxLayout *headerArea() const { return m_body; }
     QHBoxLayout *buttons() const { return m_buttons; }
 
@@ -63,6 +72,8 @@ private:
     QHBoxLayout *m_buttons;
     QByteArray m_asRead;
     bool m_legacy = false;
+    bool m_replaced = false; // a template took the opened document's place
+    QAction *m_cancelKey = nullptr;
 };
 
 } // namespace mizro::documents

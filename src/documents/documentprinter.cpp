@@ -2,51 +2,115 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QUrl>
-#include <memory>
+#include <algorithm>
 
 namespace mizro::documents {
 
 namespace {
 
-constexpr double LayoutDpi = 96.0;
+// A line of the header or the footer, laid out like the body: a point size
+// on a painter scaled to the device would otherwise count the device's
+// resolution twice.
+std::unique_ptr<QTextDocument> marginText(const QString &text, const PageSetup &page,
+                                          Qt::Alignment alignment, double width)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(page.fontFamily);
+    font.setPointSizeF(page.marginFontSize);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc->setDefaultTextOption(option);
+    doc->setPlainText(text);
+    doc->setTextWidth(width);
+    return doc;
+}
 
-struct Geometry {
-    double width = 0;
-    double bodyHeight = 0;
+void drawAt(QPainter &painter, const QTextDocument &doc, const QPointF &at)
+{
+    painter.save();
+    painter.translate(at);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+QString pageNumber(int index, int count)
+{
+    return QStringLiteral("%1 / %2").arg(index + 1).arg(count);
+}
+
+} // namespace
+
+struct PrintedPages::Private {
+    PageSetup page;
+    QSizeF paper;
+    QRectF paint;
+    double gap = 0;
     double headerHeight = 0;
     double footerHeight = 0;
+    double bodyHeight = 0;
+    std::unique_ptr<QTextDocument> header;
+    std::unique_ptr<QTextDocument> footer;
+    std::unique_ptr<QTextDocument> body;
+    double numberWidth = 0;
 };
 
-QFont marginFont(const PageSetup &page)
+PrintedPages::PrintedPages(const QTextDocument &document, const PageSetup &page)
+    : d(std::make_unique<Private>())
 {
-    QFont f(page.fontFamily);
-    f.setPointSizeF(9);
-    return f;
-}
-
-Geometry geometryOf(const PageSetup &page)
-{
-    const QRectF paint = page.pageLayout().paintRect(QPageLayout::Point);
+    d->page = page;
+    const QPageLayout layout = page.pageLayout();
     const double toPixels = LayoutDpi / 72.0;
-    const double line = QFontMetricsF(marginFont(page)).height();
-    Geometry g;
-    g.width = paint.width() * toPixels;
-    g.headerHeight = page.header.isEmpty() ? 0 : line * 2;
-    g.footerHeight = line * 2; // the page number is always there
-    g.bodyHeight = qMax(50.0, paint.height() * toPixels - g.headerHeight - g.footerHeight);
-    return g;
-}
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    d->paper = full.size() * toPixels;
+    d->paint = QRectF(paint.topLeft() * toPixels, paint.size() * toPixels);
+    const double width = d->paint.width();
+    // The widest page number the document can have keeps its room.
+    const auto number = marginText(pageNumber(9998, 9999), page, Qt::AlignRight, -1);
+    d->numberWidth = number->idealWidth();
+    d->gap = number->size().height() / 2;
+    QImage logo;
+    if (!page.headerImage.isEmpty())
+        logo.loadFromData(page.headerImage, "PNG");
+    if (!page.header.isEmpty() || !logo.isNull()) {
+        d->header = marginText(page.header, page, Qt::AlignHCenter, width);
+        if (!logo.isNull()) {
+            // Above the header's text, centred, at most 20 mm high.
+            const double most = 20 / 25.4 * LayoutDpi;
+            const double w = logo.width(), h = logo.height();
+            const double fit = std::min({1.0, width / w, most / h});
+            QTextImageFormat f;
+            f.setName(QStringLiteral("mizro-header-image"));
+            f.setWidth(w * fit);
+            f.setHeight(h * fit);
+            d->header->addResource(QTextDocument::ImageResource, QUrl(f.name()), logo);
+            QTextCursor c(d->header.get());
+            c.insertImage(f);
+            if (!page.header.isEmpty())
+                c.insertBlock();
+        }
+        d->headerHeight = d->header->size().height() + d->gap;
+    }
+    d->footer = marginText(page.footer, page, Qt::AlignLeft,
+                           qMax(width / 4, width - d->numberWidth - 2 * d->gap));
+    d->footerHeight = qMax(d->footer->size().height(), number->size().height()) + d->gap;
+    d->bodyHeight = qMax(50.0, d->paint.height() - d->headerHeight - d->footerHeight);
 
-std::unique_ptr<QTextDocument> laidOut(const QTextDocument &document, const Geometry &g)
-{
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    d->body.reset(document.clone());
     // The copy is a plain document: hand it the pictures the original holds.
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -54,54 +118,92 @@ std::unique_ptr<QTextDocument> laidOut(const QTextDocument &document, const Geom
             if (!f.isImageFormat())
                 continue;
             const QUrl name(f.toImageFormat().name());
-            copy->addResource(QTextDocument::ImageResource, name,
-                              document.resource(QTextDocument::ImageResource, name));
+            d->body->addResource(QTextDocument::ImageResource, name,
+                                 document.resource(QTextDocument::ImageResource, name));
         }
     }
-    copy->setPageSize(QSizeF(g.width, g.bodyHeight));
-    return copy;
+    d->body->setPageSize(QSizeF(width, d->bodyHeight));
 }
 
-} // namespace
+PrintedPages::~PrintedPages() = default;
+
+int PrintedPages::count() const
+{
+    return d->body->pageCount();
+}
+
+QSizeF PrintedPages::paperSize() const
+{
+    return d->paper;
+}
+
+QRectF PrintedPages::paintRect() const
+{
+    return d->paint;
+}
+
+void PrintedPages::paint(QPainter &painter, int index) const
+{
+    const double width = d->paint.width();
+    if (d->header)
+        drawAt(painter, *d->header, QPointF(0, 0));
+    const double footerTop = d->headerHeight + d->bodyHeight + d->gap;
+    drawAt(painter, *d->footer, QPointF(0, footerTop));
+    const auto number = marginText(pageNumber(index, count()), d->page, Qt::AlignRight, width);
+    drawAt(painter, *number, QPointF(0, footerTop));
+
+    painter.save();
+    painter.translate(0, d->headerHeight - index * d->bodyHeight);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.clip = QRectF(0, index * d->bodyHeight, width, d->bodyHeight);
+    painter.setClipRect(context.clip, Qt::IntersectClip);
+    d->body->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+DocumentPrinter::Range DocumentPrinter::rangeOf(const QPrinter &printer)
+{
+    Range r;
+    if (printer.printRange() == QPrinter::PageRange) {
+        r.from = printer.fromPage();
+        r.to = printer.toPage();
+    }
+    r.copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
+    r.collate = printer.collateCopies();
+    return r;
+}
 
 int DocumentPrinter::pageCount(const QTextDocument &document, const PageSetup &page)
 {
-    return laidOut(document, geometryOf(page))->pageCount();
+    return PrintedPages(document, page).count();
 }
 
 int DocumentPrinter::print(const QTextDocument &document, const PageSetup &page,
-                           QPagedPaintDevice &device)
+                           QPagedPaintDevice &device, const Range &range)
 {
     device.setPageLayout(page.pageLayout());
-    const Geometry g = geometryOf(page);
-    const std::unique_ptr<QTextDocument> doc = laidOut(document, g);
-    const int pages = doc->pageCount();
+    const PrintedPages pages(document, page);
+    const int count = pages.count();
+    const int from = qBound(1, range.from > 0 ? range.from : 1, count);
+    const int to = qBound(from, range.to > 0 ? range.to : count, count);
+    QList<int> order;
+    const int copies = qMax(1, range.copies);
+    for (int c = 0; c < (range.collate ? copies : 1); ++c)
+        for (int i = from; i <= to; ++i)
+            for (int k = 0; k < (range.collate ? 1 : copies); ++k)
+                order.append(i - 1);
     QPainter painter(&device);
     if (!painter.isActive())
         return 0;
-    const double scale = device.logicalDpiX() / LayoutDpi;
+    const double scale = device.logicalDpiX() / PrintedPages::LayoutDpi;
     painter.scale(scale, scale);
-    painter.setFont(marginFont(page));
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
+    for (qsizetype n = 0; n < order.size(); ++n) {
+        if (n > 0)
             device.newPage();
-        if (!page.header.isEmpty())
-            painter.drawText(QRectF(0, 0, g.width, g.headerHeight),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, page.header);
-        const QRectF footer(0, g.headerHeight + g.bodyHeight, g.width, g.footerHeight);
-        painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, page.footer);
-        painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
-                         QStringLiteral("%1 / %2").arg(i + 1).arg(pages));
-        painter.save();
-        painter.translate(0, g.headerHeight - i * g.bodyHeight);
-        context.clip = QRectF(0, i * g.bodyHeight, g.width, g.bodyHeight);
-        painter.setClipRect(context.clip);
-        doc->documentLayout()->draw(&painter, context);
-        painter.restore();
+        pages.paint(painter, order[n]);
     }
-    return pages;
+    return int(order.size());
 }
 
 bool DocumentPrinter::writePdf(const QTextDocument &document, const PageSetup &page,

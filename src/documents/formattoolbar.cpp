@@ -1,10 +1,18 @@
 #include "formattoolbar.h"
 
+#include "documentedit.h"
+#include "paragraphdialog.h"
+#include "tabledialog.h"
+
+#include "ui/dialogrunner.h"
+
 #include <QAction>
 #include <QActionGroup>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QIcon>
+#include <QMenu>
 #include <QMetaEnum>
 #include <QPainter>
 #include <QTextBlock>
@@ -12,6 +20,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QTextTable>
+#include <QToolButton>
 
 namespace mizro::documents {
 
@@ -111,6 +120,17 @@ QIcon drawnIcon(Command c)
     case Command::InsertTable:
         grid(p, QRect(2, 3, 16, 14));
         break;
+    case Command::TextColor:
+    case Command::Highlight: {
+        const QColor mark =
+            c == Command::TextColor ? QColor(0xc0, 0x10, 0x10) : QColor(0xff, 0xe0, 0x30);
+        p.fillRect(QRect(1, 15, 18, 4), mark);
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, -1, 20, 16), Qt::AlignCenter, QStringLiteral("A"));
+        break;
+    }
     default: {
         // Rows and columns: a small table and a plus or a minus.
         p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
@@ -191,6 +211,18 @@ FormatToolBar::FormatToolBar(QTextEdit *edit, QWidget *parent)
     add(Command::RemoveRow, QStringLiteral("Satırı Sil"), QStringLiteral("edit-table-delete-row"));
     add(Command::RemoveColumn, QStringLiteral("Sütunu Sil"),
         QStringLiteral("edit-table-delete-column"));
+    buildTableMenu();
+    buildParagraphMenu();
+    add(Command::TextColor, QStringLiteral("Yazı Rengi"), QStringLiteral("format-text-color"));
+    add(Command::Highlight, QStringLiteral("Vurgu Rengi"), QStringLiteral("format-fill-color"));
+    connect(action(Command::TextColor), &QAction::triggered, this,
+            [this] { chooseColor(Command::TextColor); });
+    connect(action(Command::Highlight), &QAction::triggered, this,
+            [this] { chooseColor(Command::Highlight); });
+    // Ctrl+Y as most word processors have it, and the desktop's own key.
+    action(Command::Redo)
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
     connect(action(Command::Undo), &QAction::triggered, m_edit, &QTextEdit::undo);
     connect(action(Command::Redo), &QAction::triggered, m_edit, &QTextEdit::redo);
@@ -224,7 +256,8 @@ FormatToolBar::FormatToolBar(QTextEdit *edit, QWidget *parent)
     connect(action(Command::NumberedList), &QAction::triggered, this,
             [this] { list(QTextListFormat::ListDecimal); });
     for (Command c : {Command::InsertTable, Command::AddRow, Command::AddColumn, Command::RemoveRow,
-                      Command::RemoveColumn})
+                      Command::RemoveColumn, Command::AddRowAbove, Command::MergeCells,
+                      Command::SplitCell, Command::ColumnWidths, Command::TableBorders})
         connect(action(c), &QAction::triggered, this, [this, c] { tableCommand(c); });
     connect(m_font, &QFontComboBox::textActivated, this, [this](const QString &family) {
         QTextCharFormat f;
@@ -246,10 +279,9 @@ FormatToolBar::FormatToolBar(QTextEdit *edit, QWidget *parent)
     documentChanged();
 }
 
-QAction *FormatToolBar::add(Command command, const QString &text, const QString &icon,
-                            const QKeySequence &key, bool checkable)
+QAction *FormatToolBar::make(Command command, const QString &text, const QKeySequence &key)
 {
-    QAction *a = addAction(QIcon::fromTheme(icon, drawnIcon(command)), text);
+    auto *a = new QAction(text, this);
     a->setObjectName(QString::fromLatin1(QMetaEnum::fromType<Command>().valueToKey(int(command))));
     a->setToolTip(key.isEmpty() ? text
                                 : text + QStringLiteral(" (") +
@@ -260,9 +292,131 @@ QAction *FormatToolBar::add(Command command, const QString &text, const QString 
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         m_edit->addAction(a);
     }
-    a->setCheckable(checkable);
     m_actions.insert(int(command), a);
     return a;
+}
+
+QAction *FormatToolBar::add(Command command, const QString &text, const QString &icon,
+                            const QKeySequence &key, bool checkable)
+{
+    QAction *a = make(command, text, key);
+    a->setIcon(QIcon::fromTheme(icon, drawnIcon(command)));
+    a->setCheckable(checkable);
+    addAction(a);
+    return a;
+}
+
+void FormatToolBar::buildTableMenu()
+{
+    make(Command::AddRowAbove, QStringLiteral("Üste Satır Ekle"));
+    make(Command::MergeCells, QStringLiteral("Hücreleri Birleştir"));
+    make(Command::SplitCell, QStringLiteral("Hücreyi Böl"));
+    make(Command::ColumnWidths, QStringLiteral("Sütun Genişlikleri..."));
+    make(Command::TableBorders, QStringLiteral("Kenarlıklar"))->setCheckable(true);
+    m_tableMenu = new QMenu(this);
+    m_tableMenu->setObjectName(QStringLiteral("TableMenu"));
+    for (Command c : {Command::InsertTable, Command::AddRowAbove, Command::AddRow,
+                      Command::AddColumn, Command::RemoveRow, Command::RemoveColumn})
+        m_tableMenu->addAction(action(c));
+    m_tableMenu->addSeparator();
+    for (Command c :
+         {Command::MergeCells, Command::SplitCell, Command::ColumnWidths, Command::TableBorders})
+        m_tableMenu->addAction(action(c));
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("TableButton"));
+    button->setText(QStringLiteral("Tablo"));
+    button->setToolTip(QStringLiteral("Tablo komutları"));
+    button->setMenu(m_tableMenu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    addWidget(button);
+}
+
+void FormatToolBar::buildParagraphMenu()
+{
+    m_paragraphMenu = new QMenu(this);
+    m_paragraphMenu->setObjectName(QStringLiteral("ParagraphMenu"));
+    auto *spacings = new QActionGroup(this);
+    const struct {
+        Command command;
+        const char *text;
+        int percent;
+    } lines[] = {{Command::LineSpacing100, "Satır Aralığı 1", 100},
+                 {Command::LineSpacing115, "Satır Aralığı 1,15", 115},
+                 {Command::LineSpacing150, "Satır Aralığı 1,5", 150},
+                 {Command::LineSpacing200, "Satır Aralığı 2", 200}};
+    for (const auto &l : lines) {
+        QAction *a = make(l.command, QString::fromUtf8(l.text));
+        a->setCheckable(true);
+        spacings->addAction(a);
+        m_paragraphMenu->addAction(a);
+        connect(a, &QAction::triggered, this, [this, p = l.percent] { lineSpacing(p); });
+    }
+    m_paragraphMenu->addSeparator();
+    QAction *spacing = make(Command::ParagraphSpacing, QStringLiteral("Paragraf Aralığı..."));
+    m_paragraphMenu->addAction(spacing);
+    connect(spacing, &QAction::triggered, this, &FormatToolBar::paragraphSpacing);
+    QAction *pageBreak = make(Command::PageBreak, QStringLiteral("Sayfa Sonu\tCtrl+Enter"));
+    m_paragraphMenu->addAction(pageBreak);
+    connect(pageBreak, &QAction::triggered, this, [this] {
+        DocumentEdit::insertPageBreak(*m_edit);
+        m_edit->setFocus();
+    });
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("ParagraphButton"));
+    button->setText(QStringLiteral("Paragraf"));
+    button->setToolTip(QStringLiteral("Satır ve paragraf aralığı, sayfa sonu"));
+    button->setMenu(m_paragraphMenu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    addWidget(button);
+}
+
+void FormatToolBar::lineSpacing(int percent)
+{
+    QTextCursor c = m_edit->textCursor();
+    QTextBlockFormat f;
+    f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+    c.mergeBlockFormat(f);
+    m_edit->setFocus();
+}
+
+void FormatToolBar::paragraphSpacing()
+{
+    // Points on the dialog, layout pixels (96 dpi) in the document.
+    constexpr double PixelsPerPoint = 96.0 / 72.0;
+    QTextCursor c = m_edit->textCursor();
+    const QTextBlockFormat now = c.blockFormat();
+    ParagraphDialog dialog(now.topMargin() / PixelsPerPoint, now.bottomMargin() / PixelsPerPoint,
+                           this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    QTextBlockFormat f;
+    f.setTopMargin(dialog.before() * PixelsPerPoint);
+    f.setBottomMargin(dialog.after() * PixelsPerPoint);
+    c.mergeBlockFormat(f);
+    m_edit->setFocus();
+}
+
+void FormatToolBar::chooseColor(Command command)
+{
+    const QTextCharFormat now = m_edit->currentCharFormat();
+    const bool text = command == Command::TextColor;
+    QColorDialog dialog(text ? now.foreground().color() : now.background().color(), this);
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    dialog.setWindowTitle(text ? QStringLiteral("Yazı Rengi") : QStringLiteral("Vurgu Rengi"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    QTextCharFormat f;
+    if (text)
+        f.setForeground(dialog.currentColor());
+    else
+        f.setBackground(dialog.currentColor());
+    mergeFormat(f);
+}
+
+int FormatToolBar::runDialog(QDialog &dialog)
+{
+    return m_dialogs ? m_dialogs->exec(dialog) : dialog.exec();
 }
 
 void FormatToolBar::documentChanged()
@@ -274,10 +428,8 @@ void FormatToolBar::documentChanged()
 
 void FormatToolBar::mergeFormat(const QTextCharFormat &format)
 {
-    QTextCursor c = m_edit->textCursor();
-    if (!c.hasSelection())
-        c.select(QTextCursor::WordUnderCursor);
-    c.mergeCharFormat(format);
+    // On a selection it formats the selection; on a caret only what is
+    // typed next, never the word the caret stands in.
     m_edit->mergeCurrentCharFormat(format);
     m_edit->setFocus();
 }
@@ -319,35 +471,97 @@ void FormatToolBar::list(int style)
     m_edit->setFocus();
 }
 
+void FormatToolBar::insertTable()
+{
+    TableDialog dialog(this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    QTextTableFormat f;
+    f.setBorder(1);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    f.setBorderCollapse(true);
+    f.setCellPadding(4);
+    f.setCellSpacing(0);
+    f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QTextCursor c = m_edit->textCursor();
+    c.insertTable(dialog.rows(), dialog.columns(), f);
+    // The clerk goes on typing in the table's first cell.
+    m_edit->setTextCursor(c);
+}
+
+void FormatToolBar::setColumnWidths(QTextTable *table)
+{
+    QTextTableFormat f = table->format();
+    QList<double> percents;
+    const QList<QTextLength> now = f.columnWidthConstraints();
+    for (int i = 0; i < table->columns(); ++i) {
+        const QTextLength l = now.value(i);
+        percents.append(l.type() == QTextLength::PercentageLength ? l.rawValue()
+                                                                  : 100.0 / table->columns());
+    }
+    ColumnWidthDialog dialog(percents, this);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return;
+    QList<QTextLength> widths;
+    for (double p : dialog.percents())
+        widths.append(QTextLength(QTextLength::PercentageLength, p));
+    f.setColumnWidthConstraints(widths);
+    table->setFormat(f);
+}
+
 void FormatToolBar::tableCommand(Command command)
 {
     QTextCursor c = m_edit->textCursor();
     QTextTable *table = c.currentTable();
     if (command == Command::InsertTable) {
-        QTextTableFormat f;
-        f.setBorder(1);
-        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        f.setCellPadding(4);
-        f.setCellSpacing(0);
-        f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        c.insertTable(2, 3, f);
-        // The clerk goes on typing in the table's first cell.
-        m_edit->setTextCursor(c);
+        insertTable();
     } else if (table) {
         const QTextTableCell cell = table->cellAt(c);
+        // Taken before the table changes: a cell tells its place as it is now.
+        const int row = cell.row();
+        const int column = cell.column();
+        const int below = row + cell.rowSpan();
+        // A new row takes the caret: the clerk types into it next.
+        const auto goTo = [&](int r) {
+            m_edit->setTextCursor(table->cellAt(r, column).firstCursorPosition());
+        };
         switch (command) {
         case Command::AddRow:
-            table->insertRows(cell.row() + 1, 1);
+            table->insertRows(below, 1);
+            goTo(below);
+            break;
+        case Command::AddRowAbove:
+            table->insertRows(row, 1);
+            goTo(row);
             break;
         case Command::AddColumn:
-            table->insertColumns(cell.column() + 1, 1);
+            table->insertColumns(column + cell.columnSpan(), 1);
             break;
         case Command::RemoveRow:
-            table->removeRows(cell.row(), 1);
+            table->removeRows(row, 1);
             break;
         case Command::RemoveColumn:
-            table->removeColumns(cell.column(), 1);
+            table->removeColumns(column, 1);
             break;
+        case Command::MergeCells:
+            if (c.hasSelection())
+                table->mergeCells(c);
+            break;
+        case Command::SplitCell:
+            table->splitCell(row, column, 1, 1);
+            break;
+        case Command::ColumnWidths:
+            setColumnWidths(table);
+            break;
+        case Command::TableBorders: {
+            QTextTableFormat f = table->format();
+            const bool on = f.border() <= 0;
+            f.setBorder(on ? 1 : 0);
+            f.setBorderStyle(on ? QTextFrameFormat::BorderStyle_Solid
+                                : QTextFrameFormat::BorderStyle_None);
+            table->setFormat(f);
+            break;
+        }
         default:
             break;
         }
@@ -382,9 +596,20 @@ void FormatToolBar::follow()
     else
         action(Command::AlignLeft)->setChecked(true);
     const bool inTable = c.currentTable() != nullptr;
-    for (Command t :
-         {Command::AddRow, Command::AddColumn, Command::RemoveRow, Command::RemoveColumn})
+    for (Command t : {Command::AddRow, Command::AddColumn, Command::RemoveRow,
+                      Command::RemoveColumn, Command::AddRowAbove, Command::MergeCells,
+                      Command::SplitCell, Command::ColumnWidths, Command::TableBorders})
         action(t)->setEnabled(inTable);
+    if (inTable)
+        action(Command::TableBorders)->setChecked(c.currentTable()->format().border() > 0);
+    const QTextBlockFormat block = c.blockFormat();
+    const int height = block.lineHeightType() == QTextBlockFormat::ProportionalHeight
+                           ? qRound(block.lineHeight())
+                           : 100;
+    for (const auto &[command, percent] :
+         {std::pair{Command::LineSpacing100, 100}, std::pair{Command::LineSpacing115, 115},
+          std::pair{Command::LineSpacing150, 150}, std::pair{Command::LineSpacing200, 200}})
+        action(command)->setChecked(height == percent);
 }
 
 } // namespace mizro::documents

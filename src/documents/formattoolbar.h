@@ -3,10 +3,17 @@
 #include <QToolBar>
 
 class QAction;
+class QDialog;
 class QFontComboBox;
 class QComboBox;
 class QTextCharFormat;
 class QTextEdit;
+class QTextTable;
+class QMenu;
+
+namespace mizro::ui {
+class DialogRunner;
+}
 
 namespace mizro::documents {
 
@@ -35,6 +42,19 @@ public:
         AddColumn,
         RemoveRow,
         RemoveColumn,
+        AddRowAbove,
+        MergeCells,
+        SplitCell,
+        ColumnWidths,
+        TableBorders,
+        PageBreak,
+        ParagraphSpacing,
+        LineSpacing100,
+        LineSpacing115,
+        LineSpacing150,
+        LineSpacing200,
+        TextColor,
+        Highlight,
     };
     Q_ENUM(Command)
 
@@ -45,10 +65,24 @@ public:
     QComboBox *sizeBox() const { return m_size; }
     /// The editor's document was replaced: follow the new one.
     void documentChanged();
+    /// Who shows the bar's dialogs (tables); modal by default.
+    void setDialogRunner(ui::DialogRunner *runner) { m_dialogs = runner; }
+    QMenu *tableMenu() const { return m_tableMenu; }
+    QMenu *paragraphMenu() const { return m_paragraphMenu; }
 
 private:
     QAction *add(Command command, const QString &text, const QString &icon,
                  const QKeySequence &key = {}, bool checkable = false);
+    /// An entry of a menu only.
+    QAction *make(Command command, const QString &text, const QKeySequence &key = {});
+    void buildTableMenu();
+    void buildParagraphMenu();
+    void lineSpacing(int percent);
+    void paragraphSpacing();
+    void chooseColor(Command command);
+    int runDialog(QDialog &dialog);
+    void insertTable();
+    void setColumnWidths(QTextTable *table);
     void mergeFormat(const QTextCharFormat &format);
     void align(Qt::Alignment alignment);
     void indent(int by);
@@ -60,6 +94,9 @@ private:
     QFontComboBox *m_font;
     QComboBox *m_size;
     QHash<int, QAction *> m_actions;
+    QMenu *m_tableMenu = nullptr;
+    QMenu *m_paragraphMenu = nullptr;
+    ui::DialogRunner *m_dialogs = nullptr;
 };
 
 } // namespace mizro::documents

@@ -51,6 +51,9 @@ QByteArray PageSetup::toJson() const
     o.insert(QStringLiteral("footer"), footer);
     o.insert(QStringLiteral("fontFamily"), fontFamily);
     o.insert(QStringLiteral("fontSize"), fontSize);
+    o.insert(QStringLiteral("marginFontSize"), marginFontSize);
+    if (!headerImage.isEmpty())
+        o.insert(QStringLiteral("headerImage"), QString::fromLatin1(headerImage.toBase64()));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -74,6 +77,13 @@ PageSetup PageSetup::fromJson(const QByteArray &json)
     const double size = o.value(QStringLiteral("fontSize")).toDouble();
     if (size >= 4 && size <= 96)
         s.fontSize = size;
+    const double marginSize = o.value(QStringLiteral("marginFontSize")).toDouble();
+    if (marginSize >= 4 && marginSize <= 36)
+        s.marginFontSize = marginSize;
+    const QString image = o.value(QStringLiteral("headerImage")).toString();
+    // A picture of absurd size is not taken (a forged value).
+    if (image.size() < 16 * 1024 * 1024)
+        s.headerImage = QByteArray::fromBase64(image.toLatin1());
     return s;
 }
 

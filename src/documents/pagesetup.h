@@ -17,6 +17,10 @@ struct PageSetup {
     QString footer;
     QString fontFamily = QStringLiteral("Times New Roman");
     double fontSize = 12;
+    /// Size of the header, the footer and the page number, in points.
+    double marginFontSize = 9;
+    /// A picture above the header's text (the municipality's logo), as PNG.
+    QByteArray headerImage;
 
     static QStringList papers();
     QPageLayout pageLayout() const;

@@ -1,5 +1,6 @@
 #include "pagesetupdialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -12,7 +13,10 @@ namespace mizro::documents {
 PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent)
     : QDialog(parent), m_paper(new QComboBox(this)), m_orientation(new QComboBox(this)),
       m_header(new QLineEdit(page.header, this)), m_footer(new QLineEdit(page.footer, this)),
-      m_font(new QFontComboBox(this)), m_size(new QDoubleSpinBox(this))
+      m_font(new QFontComboBox(this)), m_size(new QDoubleSpinBox(this)),
+      m_marginSize(new QDoubleSpinBox(this)),
+      m_headerImage(new QCheckBox(QStringLiteral("Üst bilgi resmi basılsın"), this)),
+      m_original(page)
 {
     setObjectName(QStringLiteral("PageSetupDialog"));
     setWindowTitle(QStringLiteral("Sayfa Yapısı"));
@@ -40,6 +44,16 @@ PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent)
     m_size->setRange(4, 96);
     m_size->setValue(page.fontSize);
     form->addRow(QStringLiteral("Yazı boyutu"), m_size);
+    m_marginSize->setObjectName(QStringLiteral("MarginFontSize"));
+    m_marginSize->setRange(4, 36);
+    m_marginSize->setDecimals(1);
+    m_marginSize->setValue(page.marginFontSize);
+    form->addRow(QStringLiteral("Üst/alt bilgi boyutu"), m_marginSize);
+    // Unticked, the picture goes; a new one comes through "Üst Bilgi Resmi".
+    m_headerImage->setObjectName(QStringLiteral("HeaderImage"));
+    m_headerImage->setChecked(true);
+    m_headerImage->setVisible(!page.headerImage.isEmpty());
+    form->addRow(m_headerImage);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -48,7 +62,7 @@ PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent)
 
 PageSetup PageSetupDialog::pageSetup() const
 {
-    PageSetup p;
+    PageSetup p = m_original;
     p.paper = m_paper->currentText();
     p.landscape = m_orientation->currentIndex() == 1;
     p.left = m_margins[0]->value();
@@ -59,6 +73,9 @@ PageSetup PageSetupDialog::pageSetup() const
     p.footer = m_footer->text();
     p.fontFamily = m_font->currentFont().family();
     p.fontSize = m_size->value();
+    p.marginFontSize = m_marginSize->value();
+    if (!m_headerImage->isChecked())
+        p.headerImage.clear();
     return p;
 }
 

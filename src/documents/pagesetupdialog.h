@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -26,6 +27,9 @@ private:
     QLineEdit *m_footer;
     QFontComboBox *m_font;
     QDoubleSpinBox *m_size;
+    QDoubleSpinBox *m_marginSize;
+    QCheckBox *m_headerImage;
+    PageSetup m_original; // keeps what the dialog does not show
 };
 
 } // namespace mizro::documents

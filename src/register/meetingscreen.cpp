@@ -146,14 +146,14 @@ bool MeetingScreen::settleEntryBeforeExit()
 {
     if (m_mode == Mode::Browse)
         return true;
-    const ui::Messages::Choice c = m_session.messages().yesNoCancel(
+    const ui::Messages::Answer c = m_session.messages().questionWithCancel(
         this, QStringLiteral("%1 ekranında kaydedilmemiş bir oturum kaydı var. Program "
                              "kapanmadan önce kaydedilsin mi?\n\nEvet: kaydet, Hayır: kaydı "
                              "iptal et, Vazgeç: programa dön.")
                   .arg(windowTitle()));
-    if (c == ui::Messages::Yes)
+    if (c == ui::Messages::Answer::Yes)
         saveMeeting();
-    else if (c == ui::Messages::No)
+    else if (c == ui::Messages::Answer::No)
         cancelEntry();
     return m_mode == Mode::Browse;
 }

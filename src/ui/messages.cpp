@@ -47,6 +47,20 @@ std::unique_ptr<QMessageBox> BoxMessages::choiceBox(QWidget *parent, const QStri
     return box;
 }
 
+std::unique_ptr<QMessageBox> BoxMessages::questionWithCancelBox(QWidget *parent,
+                                                                const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question, QString(), text,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Evet"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("Hayır"));
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("Vazgeç"));
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
 std::unique_ptr<QMessageBox> BoxMessages::errorBox(QWidget *parent, const QString &text,
                                                    const QString &details)
 {
@@ -77,10 +91,16 @@ int BoxMessages::choose(QWidget *parent, const QString &text, const QStringList 
     return chosen < 0 ? int(buttons.size()) - 1 : chosen;
 }
 
-Messages::Choice Messages::yesNoCancel(QWidget *parent, const QString &text)
+Messages::Answer BoxMessages::questionWithCancel(QWidget *parent, const QString &text)
 {
-    return Choice(choose(
-        parent, text, {QStringLiteral("Evet"), QStringLiteral("Hayır"), QStringLiteral("Vazgeç")}));
+    switch (questionWithCancelBox(parent, text)->exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 void Messages::error(QWidget *parent, const db::DbError &e)

@@ -25,9 +25,9 @@ public:
     /// also the answer when the box is closed): the index of the chosen one.
     /// The first is the default.
     virtual int choose(QWidget *parent, const QString &text, const QStringList &buttons) = 0;
-    /// "Evet" / "Hayır" / "Vazgeç" as the three answers of choose().
-    enum Choice { Yes = 0, No = 1, Cancel = 2 };
-    Choice yesNoCancel(QWidget *parent, const QString &text);
+    /// A question that can also be withdrawn: "Evet", "Hayır", "Vazgeç".
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer questionWithCancel(QWidget *parent, const QString &text) = 0;
     /// An error the command could not handle: its Turkish text, and the
     /// engine's own text (if any) as the box's details; command abandoned.
     virtual void error(QWidget *parent, const QString &text, const QString &details) = 0;
@@ -41,6 +41,7 @@ public:
     void information(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
+    Answer questionWithCancel(QWidget *parent, const QString &text) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
@@ -49,6 +50,8 @@ public:
     static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text);
     static std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text,
                                                   const QStringList &buttons);
+    /// Yes is the default here: Enter keeps the clerk's work; Esc withdraws.
+    static std::unique_ptr<QMessageBox> questionWithCancelBox(QWidget *parent, const QString &text);
     static std::unique_ptr<QMessageBox> errorBox(QWidget *parent, const QString &text,
                                                  const QString &details);
 };

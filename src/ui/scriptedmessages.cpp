@@ -17,7 +17,13 @@ void ScriptedMessages::information(QWidget *, const QString &text)
 bool ScriptedMessages::question(QWidget *, const QString &text)
 {
     record(Kind::Question, text);
-    return m_answers.isEmpty() ? false : m_answers.dequeue();
+    return !m_answers.isEmpty() && m_answers.dequeue() == Answer::Yes;
+}
+
+Messages::Answer ScriptedMessages::questionWithCancel(QWidget *, const QString &text)
+{
+    record(Kind::Question, text);
+    return m_answers.isEmpty() ? Answer::No : m_answers.dequeue();
 }
 
 int ScriptedMessages::choose(QWidget *, const QString &text, const QStringList &buttons)

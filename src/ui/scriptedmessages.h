@@ -23,10 +23,13 @@ public:
     bool question(QWidget *parent, const QString &text) override;
     /// Answers from its own queue; the escape (the last button) when empty.
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
+    /// Answered from the same queue as question(); No when it is empty.
+    Answer questionWithCancel(QWidget *parent, const QString &text) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
-    void answer(bool yes) { m_answers.enqueue(yes); }
+    void answer(bool yes) { m_answers.enqueue(yes ? Answer::Yes : Answer::No); }
+    void answer(Answer a) { m_answers.enqueue(a); }
     void answerChoice(int index) { m_choices.enqueue(index); }
     /// Called with each message as it is shown (for a test to act meanwhile).
     void onMessage(std::function<void(const Entry &)> hook) { m_hook = std::move(hook); }
@@ -40,7 +43,7 @@ private:
     void record(Kind kind, const QString &text, const QString &details = QString());
 
     QVector<Entry> m_entries;
-    QQueue<bool> m_answers;
+    QQueue<Answer> m_answers;
     QQueue<int> m_choices;
     std::function<void(const Entry &)> m_hook;
 };

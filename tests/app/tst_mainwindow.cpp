@@ -374,17 +374,16 @@ private slots:
             .exec();
         QVERIFY(r->attendance().add(kayno, 1));
         m_messages->clear();
-        m_messages->answerChoice(2);
+        m_messages->answer(ui::Messages::Answer::Cancel);
         ui::CollapsibleGroup *exit = m_window->groups().last();
         exit->header()->click();
         QVERIFY(m_window->isVisible());
         QVERIFY(!exit->isExpanded());
         QCOMPARE(r->mode(), reg::MeetingScreen::Mode::New);
         QCOMPARE(m_messages->entries().size(), 1);
-        QCOMPARE(m_messages->entries().first().details, "Evet/Hayır/Vazgeç");
         QVERIFY(m_messages->last().startsWith("ENCÜMEN KARARLARI ekranında kaydedilmemiş"));
 
-        m_messages->answerChoice(1);
+        m_messages->answer(ui::Messages::Answer::No);
         m_window->close();
         QVERIFY(!m_window->isVisible());
         m_session->database().connect();
@@ -407,7 +406,7 @@ private slots:
                 w.endNow();
                 QVERIFY(m_messages->entries().isEmpty());
             } else {
-                m_messages->answerChoice(0);
+                m_messages->answer(ui::Messages::Answer::Yes);
                 w.close();
             }
             QVERIFY(!w.isVisible());

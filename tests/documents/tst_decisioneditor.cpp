@@ -143,6 +143,62 @@ private slots:
         QCOMPARE(storedKarar(t, ui::Body::committee()), before);
     }
 
+    // Esc threw a long text away without a question.
+    void escapeAsksBeforeUnsavedChangesGo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("saved");
+        using A = ui::Messages::Answer;
+        QTest::newRow("nothing changed closes") << "" << QList<int>{} << false;
+        QTest::newRow("Vazgeç stays, Hayır leaves")
+            << "Uzun metin" << QList<int>{int(A::Cancel), int(A::No)} << false;
+        QTest::newRow("Evet saves") << "Uzun metin" << QList<int>{int(A::Yes)} << true;
+    }
+    void escapeAsksBeforeUnsavedChangesGo()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, saved);
+        test::TestSession t;
+        Fixture f(t, ui::Body::committee());
+        const QByteArray before = Fixture::storedValue("<p>Önceki metin</p>");
+        t.exec("UPDATE EKAR SET KARAR=:P1", {before});
+        ui::ScriptedDialogRunner dialogs;
+        dialogs.setScript([&](QDialog &d) {
+            auto &editor = static_cast<DecisionEditor &>(d);
+            QTextEdit *edit = editor.container()->editor();
+            edit->moveCursor(QTextCursor::End);
+            test::typeText(edit, typed);
+            for (int a : answers) {
+                t.messages().answer(ui::Messages::Answer(a));
+                QTest::keyClick(edit, Qt::Key_Escape);
+                if (a == int(ui::Messages::Answer::Cancel)) {
+                    [&] {
+                        QVERIFY(editor.isVisible());
+                        QCOMPARE(edit->toPlainText(), "Önceki metin" + typed);
+                    }();
+                }
+            }
+            if (answers.isEmpty())
+                QTest::keyClick(edit, Qt::Key_Escape);
+            [&] {
+                QVERIFY(!editor.isVisible());
+            }();
+            return editor.result();
+        });
+        QCOMPARE(
+            DecisionEditor::edit(t.session(), dialogs, ui::Body::committee(), f.source(), nullptr),
+            saved);
+        QStringList asked;
+        for (int i = 0; i < answers.size(); ++i)
+            asked << "Değişiklikler kaydedilsin mi?";
+        QCOMPARE(t.messages().texts(), asked);
+        QVERIFY(f.decisions->save());
+        QCOMPARE(Fixture::plainText(storedKarar(t, ui::Body::committee())),
+                 saved ? QString("Önceki metin") + typed : QString("Önceki metin"));
+    }
+
     void noToTheTemplateQuestionChangesNothing()
     {
         test::TestSession t;

@@ -5,12 +5,14 @@
 #include "documents/formattoolbar.h"
 #include "documents/storeddocument.h"
 #include "testsupport.h"
+#include "ui/dialogrunner.h"
 #include "ui/fileprompts.h"
 #include "ui/scriptedmessages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMimeData>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -264,6 +266,10 @@ private slots:
         f.container.createObject("Word.Document");
         f.container.doVerb(-1);
         documents::FormatToolBar *bar = f.container.toolBar();
+        // The insert dialog's own sizes: two rows, three columns.
+        ui::ScriptedDialogRunner dialogs;
+        dialogs.setScript([](QDialog &) { return int(QDialog::Accepted); });
+        bar->setDialogRunner(&dialogs);
         QVERIFY(!bar->action(Command::AddRow)->isEnabled());
         bar->action(Command::InsertTable)->trigger();
         QTextTable *table = f.container.editor()->textCursor().currentTable();

@@ -20,8 +20,10 @@
 #include "demodata.h"
 #include "documents/decisioneditor.h"
 #include "documents/documentcontainer.h"
+#include "documents/formattoolbar.h"
 #include "documents/spellchecker.h"
 #include "documents/spellhighlighter.h"
+#include "documents/tabledialog.h"
 #include "documents/templateeditor.h"
 #include "documents/templatelist.h"
 #include "documents/templaterules.h"
@@ -149,6 +151,25 @@ bool spellCheckShot(documents::DocumentDialog &editor, const QString &out)
     return ok;
 }
 
+/// The editor's page view and its table dialog, on a merged decision.
+bool documentTools(documents::DocumentDialog &editor, const QString &out)
+{
+    documents::DocumentContainer *container = editor.container();
+    container->pageViewAction()->trigger();
+    bool ok = save(editor, out, editor.objectName() + QStringLiteral("-SayfaGorunumu"));
+    container->pageViewAction()->trigger();
+    ui::ScriptedDialogRunner dialogs;
+    dialogs.setScript([&](QDialog &d) {
+        d.adjustSize();
+        ok = save(d, out, d.objectName()) && ok;
+        return int(QDialog::Rejected);
+    });
+    container->toolBar()->setDialogRunner(&dialogs);
+    container->toolBar()->action(documents::FormatToolBar::Command::InsertTable)->trigger();
+    container->toolBar()->setDialogRunner(nullptr);
+    return ok;
+}
+
 /// The templates list, a template's document, and each body's single-screen
 /// editor on a decision of the latest meeting that holds a merged document.
 bool documentScreens(app::MainWindow &window, ui::Session &session, const QString &out)
@@ -188,6 +209,8 @@ bool documentScreens(app::MainWindow &window, ui::Session &session, const QStrin
         ok = saveBothSizes(editor, out) && ok;
         if (b == &ui::Body::committee())
             ok = spellCheckShot(editor, out) && ok;
+        if (b->isCommittee())
+            ok = documentTools(editor, out) && ok;
         editor.cancel();
         decisions.cancel();
         ok = classicEditorScreen(session, *b, kayno, last.value(1), &window, out) && ok;
