@@ -34,6 +34,19 @@ void configureDepartments(DataSet &ds)
     ds.setTable("BIRIM", {"BIRKOD"});
 }
 
+/// The department list as a clerk sees it, in a grid that tells errors.
+struct DepartmentList {
+    explicit DepartmentList(db::Database &db) : ds(db), grid(messages)
+    {
+        configureDepartments(ds);
+        ds.open();
+        grid.setDataSet(&ds);
+    }
+    ui::ScriptedMessages messages;
+    DataSet ds;
+    ui::DataGrid grid;
+};
+
 void exec(db::Database &db, const QString &sql)
 {
     db::Query q(db, sql);
@@ -58,26 +71,43 @@ QStringList departments(const QString &databaseName)
 class TestReconnect : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<test::PrivateServer> m_server;
+    std::unique_ptr<db::Database> m_db;
+
+    /// A private server whose database has departments 1 and 2, and a
+    /// connection to it.
+    bool serve()
+    {
+        m_server = std::make_unique<test::PrivateServer>();
+        if (!m_server->isRunning())
+            return false;
+        m_db = std::make_unique<db::Database>();
+        m_db->setDatabaseName(m_server->databaseName());
+        m_db->connect();
+        exec(*m_db, "INSERT INTO BIRIM VALUES ('1', 'Fen İşleri')");
+        exec(*m_db, "INSERT INTO BIRIM VALUES ('2', 'Zabıta')");
+        return true;
+    }
+
 private slots:
+    void cleanup()
+    {
+        m_db.reset();
+        m_server.reset();
+    }
+
     // The server restarts while the clerk types a new row: the save says the
     // connection was lost and keeps the row; once the server is back the
     // same save goes through, on a connection made anew, exactly once.
     void serverRestartKeepsTheTypingAndTheNextSaveGoesThrough()
     {
-        test::PrivateServer server;
-        QVERIFY2(server.isRunning(), "the private server did not start");
-        db::Database db;
-        db.setDatabaseName(server.databaseName());
-        db.connect();
-        exec(db, "INSERT INTO BIRIM VALUES ('1', 'Fen İşleri')");
-        exec(db, "INSERT INTO BIRIM VALUES ('2', 'Zabıta')");
+        QVERIFY2(serve(), "the private server did not start");
+        test::PrivateServer &server = *m_server;
+        db::Database &db = *m_db;
 
-        ui::ScriptedMessages messages;
-        DataSet ds(db);
-        configureDepartments(ds);
-        ds.open();
-        ui::DataGrid grid(messages);
-        grid.setDataSet(&ds);
+        DepartmentList list(db);
+        DataSet &ds = list.ds;
+        ui::ScriptedMessages &messages = list.messages;
         ds.last();
         QVERIFY(ds.append());
         ds.setValue("BIRKOD", "3");
@@ -111,16 +141,11 @@ private slots:
     // are prepared anew, and a data set keeps its rows and current row.
     void restartWhileIdleIsUnnoticed()
     {
-        test::PrivateServer server;
-        QVERIFY2(server.isRunning(), "the private server did not start");
-        db::Database db;
-        db.setDatabaseName(server.databaseName());
-        db.connect();
-        exec(db, "INSERT INTO BIRIM VALUES ('1', 'Fen İşleri')");
-        exec(db, "INSERT INTO BIRIM VALUES ('2', 'Zabıta')");
-        DataSet ds(db);
-        configureDepartments(ds);
-        ds.open();
+        QVERIFY2(serve(), "the private server did not start");
+        test::PrivateServer &server = *m_server;
+        db::Database &db = *m_db;
+        DepartmentList list(db);
+        DataSet &ds = list.ds;
         QVERIFY(ds.last());
         db::Query count(db, "SELECT COUNT(*) FROM BIRIM");
         QCOMPARE(count.scalar().toInt(), 2);
@@ -147,24 +172,23 @@ private slots:
     // command runs normally.
     void commandCutOffHalfWayLeavesNothing()
     {
-        test::PrivateServer server;
-        QVERIFY2(server.isRunning(), "the private server did not start");
-        db::Database db;
-        db.setDatabaseName(server.databaseName());
-        db.connect();
+        QVERIFY2(serve(), "the private server did not start");
+        test::PrivateServer &server = *m_server;
+        db::Database &db = *m_db;
         try {
             db::WriteGuard guard(db);
-            exec(db, "INSERT INTO BIRIM VALUES ('1', 'Fen İşleri')");
+            exec(db, "INSERT INTO BIRIM VALUES ('3', 'İmar')");
             QVERIFY(server.restart());
-            exec(db, "INSERT INTO BIRIM VALUES ('2', 'Zabıta')");
+            exec(db, "INSERT INTO BIRIM VALUES ('4', 'Zabıta')");
             guard.commit();
             QFAIL("the command went on after its connection was lost");
         } catch (const db::DbError &e) {
             QCOMPARE(e.kind(), db::DbError::Kind::ConnectionLost);
             QCOMPARE(e.message(), ServerLost);
         }
-        exec(db, "INSERT INTO BIRIM VALUES ('3', 'İmar')");
-        QCOMPARE(departments(server.databaseName()), QStringList{"3=İmar"});
+        exec(db, "INSERT INTO BIRIM VALUES ('5', 'Kültür')");
+        QCOMPARE(departments(server.databaseName()),
+                 (QStringList{"1=Fen İşleri", "2=Zabıta", "5=Kültür"}));
     }
 
     // An embedded file the engine lost (its attachment ended, the folder
@@ -178,12 +202,9 @@ private slots:
         db.setDatabaseName(copy->path());
         db.connect();
         exec(db, "INSERT INTO BIRIM VALUES ('1', 'Fen İşleri')");
-        ui::ScriptedMessages messages;
-        DataSet ds(db);
-        configureDepartments(ds);
-        ds.open();
-        ui::DataGrid grid(messages);
-        grid.setDataSet(&ds);
+        DepartmentList list(db);
+        DataSet &ds = list.ds;
+        ui::ScriptedMessages &messages = list.messages;
         QVERIFY(ds.setValue("BIRIMADI", "Fen İşleri Müdürlüğü"));
 
         test::endConnection(db);
