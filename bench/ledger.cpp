@@ -70,22 +70,14 @@ Figures measure(const QString &name, const QString &year, const QString &dir)
 
     f.ledgerSql = medianMs(5, [&] {
         const db::ReadSnapshot snapshot(db);
-        db::Query meetings(db, rules.meetingsSql(false));
-        db::Query attendance(db, rules.attendanceSql());
-        db::Query decisions(db, rules.decisionsSql());
-        for (db::Query *q : {&meetings, &attendance, &decisions})
-            q->setSnapshot(&snapshot);
-        meetings.bind("YY", year);
-        meetings.exec();
-        QVector<QPair<QVariant, int>> rows;
-        while (meetings.next())
-            rows.append({meetings.value("KAYNO"), meetings.value("TARIH").toDate().year()});
-        for (const auto &[kayno, y] : rows) {
-            attendance.bind("OTN", kayno);
-            attendance.bind("YIL", y);
-            drain(attendance);
-            decisions.bind("OTN", kayno);
-            drain(decisions);
+        const auto [first, end] = reports::LedgerRules::period(year, 0);
+        for (const QString &sql :
+             {rules.meetingsSql(), rules.attendanceSql(), rules.decisionsSql()}) {
+            db::Query q(db, sql);
+            q.setSnapshot(&snapshot);
+            q.bind("D1", first);
+            q.bind("D2", end);
+            drain(q);
         }
     });
     reports::ReportDocument doc;

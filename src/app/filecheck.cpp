@@ -209,6 +209,12 @@ QStringList FileCheck::Report::notes() const
         out << QStringLiteral("Başka bir kullanıcı yazdığı için denetlenemeyen tablolar: %1. "
                               "Herkes programdan çıktıktan sonra yeniden deneyiniz.")
                    .arg(validation.busyTables.join(QStringLiteral(", ")));
+    for (const auto &[body, entry] : unfinishedEntries)
+        out << QStringLiteral("%1: tamamlanmamış oturum kaydı (%2). Kayda karar ekranı "
+                              "açıldığında devam edilebilir ya da silinebilir; "
+                              "\"mizro-admin check --repair\" de siler.")
+                   .arg(bodyName(*body), entry.describe().join(QStringLiteral(", ")));
+    out << openEntries;
     if (!leftoversError.isEmpty())
         out << QStringLiteral("Hasar yüzünden kayıtlar denetlenemedi: %1").arg(leftoversError);
     return out;
@@ -308,7 +314,43 @@ void FileCheck::findLeftovers(Report &report, const Cancel &cancel)
             step(m_db, *body, *out);
             ++done;
         }
+        findEntries(*body, report);
     }
+}
+
+void FileCheck::findEntries(const ui::Body &body, Report &report)
+{
+    const reg::EntryRules entries(m_db, body);
+    const QSet<int> open = entries.openElsewhere(true);
+    // A meeting a clerk is typing now is no fault of the file.
+    const QString name = bodyName(body);
+    for (QVector<Finding> *list : {&report.orphanAttendance, &report.orphanDecisions}) {
+        for (auto it = list->begin(); it != list->end();) {
+            if (it->body == name && !it->recordNumbers.isEmpty() &&
+                open.contains(it->recordNumbers.first()))
+                it = list->erase(it);
+            else
+                ++it;
+        }
+    }
+    for (int kayno : open)
+        report.openEntries << QStringLiteral("%1: kayıt no %2 olan oturum şu anda bir kullanıcı "
+                                             "tarafından giriliyor.")
+                                  .arg(name)
+                                  .arg(kayno);
+    for (const reg::EntryRules::LeftEntry &e : entries.leftEntries(true))
+        report.unfinishedEntries.append({&body, e});
+}
+
+QStringList FileCheck::removeUnfinished(const Report &report)
+{
+    QStringList removed;
+    for (const auto &[body, entry] : report.unfinishedEntries) {
+        reg::EntryRules(m_db, *body).removeLeft(entry.recordNumber);
+        removed << QStringLiteral("%1: %2").arg(bodyName(*body),
+                                                entry.describe().join(QStringLiteral(", ")));
+    }
+    return removed;
 }
 
 } // namespace mizro::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/services.h"
+#include "register/entryrules.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +11,10 @@
 
 namespace mizro::db {
 class Database;
+}
+
+namespace mizro::ui {
+struct Body;
 }
 
 namespace mizro::app {
@@ -46,6 +51,12 @@ public:
         QVector<Finding> duplicateDecisions;
         bool validated = false;
         db::Services::Validation validation; // when validated
+        /// Entries of new meetings that never reached their save (their rows
+        /// are among the findings above), by body; a connected clerk's entry
+        /// is no finding.
+        QVector<QPair<const ui::Body *, reg::EntryRules::LeftEntry>> unfinishedEntries;
+        /// Meetingless rows of entries connected clerks are typing now.
+        QStringList openEntries;
         /// Why the leftover checks stopped short on a damaged file; empty
         /// when they ran through.
         QString leftoversError;
@@ -87,9 +98,13 @@ public:
 
     /// The leftover checks only. Throws DbError.
     Report leftovers();
+    /// Removes what the report's unfinished entries stored (each only if it
+    /// is still left); the texts of what was removed. Throws DbError.
+    QStringList removeUnfinished(const Report &report);
 
 private:
     void findLeftovers(Report &report, const Cancel &cancel = {});
+    void findEntries(const ui::Body &body, Report &report);
 
     db::Database &m_db;
 };

@@ -7,6 +7,7 @@
 
 #include "db/dberror.h"
 #include "db/query.h"
+#include "register/meetingscreen.h"
 #include "ui/collapsiblegroup.h"
 #include "ui/dialogrunner.h"
 #include "ui/messages.h"
@@ -148,7 +149,11 @@ MainWindow::MainWindow(ui::Session &session, ui::DialogRunner &dialogs, QWidget 
     exit->setExpanded(false);
     m_groups[2]->setExpanded(false);
     // CategoryPanel8Expand: expanding the exit group leaves the program.
-    connect(exit, &CollapsibleGroup::expanded, this, [this] { close(); });
+    connect(exit, &CollapsibleGroup::expanded, this, [this, exit] {
+        // The clerk may choose to stay: the group folds again.
+        if (!close())
+            exit->setExpanded(false);
+    });
 
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::updateClock);
     m_clockTimer->start(60000);
@@ -495,8 +500,40 @@ void MainWindow::changeEvent(QEvent *event)
     }
 }
 
+void MainWindow::endNow()
+{
+    m_endRequested = true;
+    close();
+}
+
+bool MainWindow::clerkMayLeave()
+{
+    bool registerOpen = false;
+    bool asked = false;
+    for (const QPointer<QWidget> &screen : std::as_const(m_screens)) {
+        auto *r = qobject_cast<reg::MeetingScreen *>(screen.data());
+        if (!r)
+            continue;
+        registerOpen = true;
+        if (r->mode() == reg::MeetingScreen::Mode::Browse)
+            continue;
+        asked = true;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(r->parentWidget()))
+            m_mdi->setActiveSubWindow(sub);
+        if (!r->settleEntryBeforeExit())
+            return false;
+    }
+    if (!registerOpen || asked)
+        return true;
+    return m_session.messages().question(this, QStringLiteral("Programdan çıkılsın mı?"));
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!m_closed && !m_endRequested && !clerkMayLeave()) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         setProperty(ui::ProgramEndingProperty, true);

@@ -81,6 +81,9 @@ public:
     /// Asks the program to end once control is back in the event loop.
     void requestEnd();
     bool endRequested() const { return m_endRequested; }
+    /// Ends the program now without a question (a logout): what an open
+    /// entry stored is offered again at the next start.
+    void endNow();
 
     // Screens.
     void setRegisterFactory(RegisterSlot slot, ScreenFactory factory);
@@ -114,6 +117,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// The clerk's own leaving: an open entry is saved or dropped as the
+    /// clerk says, and with a register open the clerk confirms. False: stay.
+    bool clerkMayLeave();
     void buildMenus();
     /// The routine's first run: when the window is first shown or first
     /// activated, whichever comes first. Without a window manager it is

@@ -167,7 +167,7 @@ int runProgram(int &argc, char **argv, const ProgramHooks &hooks)
         // Every event loop ends, a modal dialog's too; the close routine
         // commits, disconnects and writes MENSEK.
         QCoreApplication::exit(0);
-        window.close();
+        window.endNow();
     });
     window.ibaseAc(QDate::currentDate(), QDir::currentPath());
     window.tanimOku();

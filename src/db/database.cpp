@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "fbapi.h"
+#include "query.h"
 #include "services.h"
 
 #include <QFileInfo>
@@ -89,6 +90,29 @@ void Database::attach()
     m_lost = false;
     m_lostDetails.clear();
     ++m_generation;
+    // Markers of work in progress belong to the clerk, not to one attachment.
+    for (auto it = m_sessionValues.cbegin(); it != m_sessionValues.cend(); ++it)
+        applySessionValue(it.key(), it.value());
+}
+
+void Database::setSessionValue(const QString &name, const QVariant &value)
+{
+    if (value.isNull())
+        m_sessionValues.remove(name);
+    else
+        m_sessionValues.insert(name, value);
+    if (m_attachment)
+        applySessionValue(name, value);
+}
+
+void Database::applySessionValue(const QString &name, const QVariant &value)
+{
+    Query q(*this, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', :N, :V) "
+                                  "FROM RDB$DATABASE"));
+    q.bind(QStringLiteral("N"), name);
+    q.bind(QStringLiteral("V"), value.isNull() ? QVariant() : QVariant(value.toString()));
+    q.exec();
+    q.next();
 }
 
 void Database::recover()
@@ -105,7 +129,6 @@ void Database::recover()
         m_lostDetails = e.details();
         throw lostError(e.details());
     }
-    emit reconnected();
 }
 
 DbError Database::failed(const DbError &e)

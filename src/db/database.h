@@ -3,8 +3,10 @@
 #include "dberror.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -65,16 +67,15 @@ public:
     /// holds, and with false when the wait ends (a busy cursor, say).
     void setBusyHandler(std::function<void(bool)> handler) { m_busy = std::move(handler); }
 
+    /// A value of this attachment's USER_SESSION context (RDB$GET_CONTEXT),
+    /// which other attachments see in MON$CONTEXT_VARIABLES while this one
+    /// lives; a null value removes it. Kept and set again after every
+    /// connect, and on the new attachment after a lost connection. Throws DbError.
+    void setSessionValue(const QString &name, const QVariant &value);
+
     /// Bumped on every connect, so prepared statements know to prepare again.
     quint64 generation() const { return m_generation; }
 
-signals:
-    /// A lost connection was made anew (a new attachment, so anything that
-    /// marks this clerk's connection must be marked again). Slots may run
-    /// commands of their own.
-    void reconnected();
-
-public:
     /// Creates an empty database file (UTF8, page size 8192, dialect 3).
     /// Throws DbError; refuses an existing file.
     struct CreateOptions {
@@ -131,6 +132,7 @@ private:
     bool retryAfterLock(const QElapsedTimer &waited);
     void endWaiting();
     void dropAttachment();
+    void applySessionValue(const QString &name, const QVariant &value);
 
     QString m_name;
     Login m_login = Login::standard();
@@ -145,6 +147,7 @@ private:
     quint64 m_generation = 0;
     bool m_lost = false;
     QString m_lostDetails; // the engine's text when the loss was found
+    QMap<QString, QVariant> m_sessionValues;
 };
 
 } // namespace mizro::db

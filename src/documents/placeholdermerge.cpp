@@ -61,8 +61,12 @@ QStringList PlaceholderMerge::memberGroups(const QVector<MergeValues::Member> &m
     const qsizetype size = classic ? 8 : 5;
     const QChar end = classic ? QLatin1Char(' ') : QLatin1Char('\r');
     QStringList groups(GroupCount);
-    for (qsizetype i = 0; i < members.size() && i < size * GroupCount; ++i)
-        groups[i / size] += members[i].name + QStringLiteral(" - ") + members[i].title + end;
+    // Members past the last group's bound stay in the last group: the
+    // decision text names everyone present, and a three-column template
+    // keeps its columns.
+    for (qsizetype i = 0; i < members.size(); ++i)
+        groups[qMin<qsizetype>(i / size, GroupCount - 1)] +=
+            members[i].name + QStringLiteral(" - ") + members[i].title + end;
     return groups;
 }
 

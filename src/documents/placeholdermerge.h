@@ -51,9 +51,9 @@ public:
     /// numbers as digits, text as stored, nothing for no value.
     static QString text(const QVariant &value);
     /// The three member groups, each entry "name - title": single-screen
-    /// members 1-5, 6-10 and 11-15, each entry ending in a carriage return;
-    /// classic 1-8, 9-16 and 17-24, each ending in a space. Later members
-    /// are in none.
+    /// members 1-5, 6-10 and 11 on, each entry ending in a carriage return;
+    /// classic 1-8, 9-16 and 17 on, each ending in a space. Later members
+    /// go on in the last group, so every member is written.
     static QStringList memberGroups(const QVector<MergeValues::Member> &members,
                                     Style style = Style::SingleScreen);
     /// Every member as "name title ", with no limit.

@@ -232,6 +232,7 @@ void ClassicEditor::textFormat()
     values.time = meetingValue(QStringLiteral("SAAT"));
     merge(values, committee ? documents::PlaceholderMerge::Style::ClassicCommittee
                             : documents::PlaceholderMerge::Style::ClassicCouncil);
+    m_merged = true;
 }
 
 bool ClassicEditor::checked()
@@ -273,8 +274,18 @@ bool ClassicEditor::write(const QByteArray &value)
         // row pending as the clerk typed it and nothing stored.
         db::WriteGuard guard(m_session.database());
         editRow();
+        const QVariant number = row().value(QStringLiteral("KARNO"));
         if (!rules.save())
             failure.set(rules.lastError(), rules.lastErrorDetails());
+        else if (m_merged && row().value(QStringLiteral("KARNO")) != number)
+            // Another clerk took the number the text was merged with: the
+            // text would name another decision. The clerk mends it first.
+            failure.set(QStringLiteral("Karar %1 numarasını aldı, ama metin %2 numarasıyla "
+                                       "hazırlandı; karar kaydedilmedi. Metindeki karar "
+                                       "numarasını düzeltip (ya da şablonu yeniden seçip) "
+                                       "yeniden kaydediniz.")
+                            .arg(row().value(QStringLiteral("KARNO")).toInt())
+                            .arg(number.toInt()));
         else if (!rules.storeDocument(value, asRead()))
             failure.set(rules.lastError(), rules.lastErrorDetails());
         else

@@ -87,6 +87,7 @@ private:
 
     Source m_source;
     Mode m_mode;
+    bool m_merged = false; // a template was merged with the row's numbers
     Printer m_printer;
     ui::FieldBinder *m_fields;
     QPushButton *m_print;

@@ -308,8 +308,12 @@ void ClassicRegister::formActivate()
     if (m_mode != Mode::Browse)
         return;
     m_attendancePanel->setMenuAttached(false);
+    const bool opening = !m_offered;
+    m_offered = true;
     openData();
     currentMeetingChanged();
+    if (opening)
+        offerLeftEntries();
 }
 
 void ClassicRegister::beginNew()
@@ -357,6 +361,7 @@ void ClassicRegister::saveMeeting()
             m_number->setFocus();
         return;
     }
+    entrySaved();
     m_captionsPrefixed = false;
     setMode(Mode::Browse);
     currentMeetingChanged();
@@ -366,6 +371,9 @@ void ClassicRegister::saveMeeting()
 
 void ClassicRegister::cancelEntry()
 {
+    bool removed = false;
+    if (!discardEntry(removed))
+        return;
     m_meetings->cancel();
     m_captionsPrefixed = false;
     setMode(Mode::Browse);

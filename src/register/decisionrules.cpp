@@ -1,5 +1,6 @@
 #include "decisionrules.h"
 
+#include "entryrules.h"
 #include "numbering.h"
 
 #include "db/blobcolumn.h"
@@ -10,6 +11,8 @@
 #include "ui/body.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+
+#include <QSet>
 
 namespace mizro::reg {
 
@@ -102,6 +105,13 @@ void DecisionRules::prepareNumbering()
     m_counter = yearMaximum();
 }
 
+void DecisionRules::coverListed()
+{
+    const db::DataSet &ds = *m_decisions;
+    for (int r = 0; r < ds.count(); ++r)
+        m_counter = qMax(m_counter, ds.rowValue(r, QStringLiteral("KARNO")).toInt());
+}
+
 int DecisionRules::nextOrderNumber(int recordNumber) const
 {
     db::Query q(m_session.database(), QStringLiteral("SELECT MAX(SNO) SNO FROM ") +
@@ -118,6 +128,7 @@ void DecisionRules::numberPending(int recordNumber)
     m_decisions->setValue(QStringLiteral("KARNO"), number);
     m_decisions->setValue(QStringLiteral("SNO"), order);
     m_givenNumber = number;
+    m_givenOrder = order;
 }
 
 void DecisionRules::setMeeting(int recordNumber, const QDate &date)
@@ -143,15 +154,75 @@ QString DecisionRules::fillBeforeSave(db::DataSet &ds)
         if (meeting.rowsAffected() == 0)
             return QStringLiteral("Bu kararın oturumu başka bir kullanıcı tarafından silinmiş; "
                                   "karar kaydedilmedi.");
-        return checkNumber(ds);
+    } else {
+        if (m_meetingRecord <= 0)
+            return QStringLiteral("Karar hiçbir oturuma bağlı değil; kayıt yapılamadı.");
+        ds.setValue(QStringLiteral("KAYNO"), m_meetingRecord);
+        ds.setValue(QStringLiteral("TARIH"),
+                    m_meetingDate.isValid() ? QVariant(m_meetingDate) : QVariant());
+        lockNumbering(m_session.database());
     }
-    if (m_meetingRecord <= 0)
-        return QStringLiteral("Karar hiçbir oturuma bağlı değil; kayıt yapılamadı.");
-    ds.setValue(QStringLiteral("KAYNO"), m_meetingRecord);
-    ds.setValue(QStringLiteral("TARIH"),
-                m_meetingDate.isValid() ? QVariant(m_meetingDate) : QVariant());
-    lockNumbering(m_session.database());
-    return checkNumber(ds);
+    m_errorField = Field::None;
+    QString refusal = checkNumber(ds);
+    if (!refusal.isEmpty()) {
+        m_errorField = Field::Number;
+        return refusal;
+    }
+    refusal = checkOrder(ds);
+    if (!refusal.isEmpty()) {
+        m_errorField = Field::Order;
+        return refusal;
+    }
+    tellEntry(ds);
+    return QString();
+}
+
+void DecisionRules::tellEntry(db::DataSet &ds)
+{
+    if (!m_entry)
+        return;
+    const int number = ds.value(QStringLiteral("KARNO")).toInt();
+    const int previous =
+        ds.state() == db::DataSet::State::Insert ? 0 : ds.oldValue(QStringLiteral("KARNO")).toInt();
+    m_entry->decisionWritten(number, previous);
+    // A command that does not get through writes nothing the entry keeps.
+    EntryRules *entry = m_entry;
+    m_session.database().onRollback(
+        [entry, number, previous] { entry->decisionUnwritten(number, previous); });
+}
+
+QString DecisionRules::checkOrder(db::DataSet &ds)
+{
+    const QVariant order = ds.value(QStringLiteral("SNO"));
+    const bool inserting = ds.state() == db::DataSet::State::Insert;
+    if (order.isNull() || (!inserting && order == ds.oldValue(QStringLiteral("SNO"))))
+        return QString();
+    const QVariant kayno = ds.value(QStringLiteral("KAYNO"));
+    const auto ofMeeting = [&](const QString &select, const QVariant &withOrder) {
+        db::Query q(m_session.database(),
+                    lines({select + QStringLiteral(" FROM ") + m_body.decisionTable,
+                           QStringLiteral("WHERE KAYNO=:K") +
+                               (withOrder.isValid() ? QStringLiteral(" AND SNO=:S") : QString()) +
+                               (inserting ? QString()
+                                          : QStringLiteral(" AND KARNO IS DISTINCT FROM :N"))}));
+        q.bind(QStringLiteral("K"), kayno);
+        if (withOrder.isValid())
+            q.bind(QStringLiteral("S"), withOrder);
+        if (!inserting)
+            q.bind(QStringLiteral("N"), ds.oldValue(QStringLiteral("KARNO")));
+        return q.scalar().toInt();
+    };
+    if (ofMeeting(QStringLiteral("SELECT COUNT(*)"), order) == 0)
+        return QString();
+    if (!inserting || order.toInt() != m_givenOrder)
+        return QStringLiteral("Bu oturumun %1 sıra numaralı kararı zaten var. Başka bir sıra "
+                              "numarası giriniz.")
+            .arg(order.toInt());
+    const int given = ofMeeting(QStringLiteral("SELECT MAX(SNO)"), QVariant()) + 1;
+    ds.setValue(QStringLiteral("SNO"), given);
+    m_givenOrder = given;
+    m_notices << renumberedText(QStringLiteral("Sıra"), order.toInt(), given);
+    return QString();
 }
 
 QString DecisionRules::checkNumber(db::DataSet &ds)
@@ -188,8 +259,46 @@ QString DecisionRules::checkNumber(db::DataSet &ds)
     ds.setValue(QStringLiteral("KARNO"), given);
     m_givenNumber = given;
     m_counter = qMax(m_counter, given);
-    m_notices << renumberedText(QStringLiteral("Karar"), number.toInt(), given);
+    const int left = leftEntryHolding(number.toInt());
+    m_notices << (left > 0 ? leftEntryText(number.toInt(), left, given)
+                           : renumberedText(QStringLiteral("Karar"), number.toInt(), given));
     return QString();
+}
+
+int DecisionRules::leftEntryHolding(int number) const
+{
+    // Decisions of the year whose meeting is not stored, held by no clerk
+    // connected now: an entry a crash or a lost server left, not a number
+    // another clerk gave.
+    db::Query q(
+        m_session.database(),
+        lines({QStringLiteral("SELECT K.KAYNO FROM ") + m_body.decisionTable + QStringLiteral(" K"),
+               QStringLiteral("WHERE K.KARNO=:N AND EXTRACT(YEAR FROM K.TARIH)=:YL"),
+               QStringLiteral("AND NOT EXISTS (SELECT 1 FROM ") + m_body.meetingTable +
+                   QStringLiteral(" E WHERE E.KAYNO=K.KAYNO)")}));
+    q.bind(QStringLiteral("N"), number);
+    q.bind(QStringLiteral("YL"), m_session.workingYearNumber());
+    q.exec();
+    QList<int> holders;
+    while (q.next())
+        holders << q.value(0).toInt();
+    if (holders.isEmpty())
+        return 0;
+    const QSet<int> open = EntryRules(m_session.database(), m_body).openElsewhere();
+    for (int kayno : std::as_const(holders))
+        if (open.contains(kayno) || (m_entry && m_entry->recordNumber() == kayno))
+            return 0;
+    return holders.first();
+}
+
+QString DecisionRules::leftEntryText(int taken, int recordNumber, int given)
+{
+    return QStringLiteral("Karar numarası %1, tamamlanmamış bir oturum kaydında (kayıt no %2) "
+                          "duruyor; yerine %3 numarası verildi. O kayıt, karar ekranı yeniden "
+                          "açıldığında devam ettirilebilir ya da silinebilir.")
+        .arg(taken)
+        .arg(recordNumber)
+        .arg(given);
 }
 
 QVector<QPair<int, QString>> DecisionRules::departments() const
@@ -233,6 +342,7 @@ bool DecisionRules::add(const QTime &now)
     }
     try {
         const int sno = nextOrderNumber(m_meetingRecord);
+        m_givenOrder = sno;
         ++m_counter;
         m_decisions->setValue(QStringLiteral("KAYNO"), m_meetingRecord);
         m_decisions->setValue(QStringLiteral("SAAT"), QTime(now.hour(), now.minute()));
@@ -250,6 +360,7 @@ bool DecisionRules::add(const QTime &now)
 bool DecisionRules::save()
 {
     m_error.clear();
+    m_errorField = Field::None;
     if (m_decisions->post())
         return true;
     m_error.set(m_decisions->lastError(), m_decisions->lastErrorDetails());

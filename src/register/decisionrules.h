@@ -27,12 +27,17 @@ struct Body;
 
 namespace mizro::reg {
 
+class EntryRules;
+
 /// The decisions of the current meeting: their list, the yearly decision
 /// number and the order number of a new decision, the values filled in
 /// before a save, and deletion.
 class DecisionRules : public QObject {
     Q_OBJECT
 public:
+    /// The field a refused save is about.
+    enum class Field { None, Number, Order };
+
     DecisionRules(ui::Session &session, const ui::Body &body, Variant variant,
                   QObject *parent = nullptr);
     ~DecisionRules() override;
@@ -48,6 +53,9 @@ public:
     /// Sets the counter to the year's maximum (a meeting's entry or change begins).
     void prepareNumbering();
     int counter() const { return m_counter; }
+    /// Raises the counter past the listed decisions' numbers (a continued
+    /// entry's, which its meeting does not count yet).
+    void coverListed();
     /// The next order number within the meeting: its highest stored one + 1.
     int nextOrderNumber(int recordNumber) const;
 
@@ -60,6 +68,9 @@ public:
     /// The meeting the decisions belong to, as the screen shows it: its
     /// record number and date are written into each decision saved.
     void setMeeting(int recordNumber, const QDate &date);
+    /// The register's entry, told of every decision written while it is
+    /// open, so that its cancel can take them back.
+    void setEntry(EntryRules *entry) { m_entry = entry; }
     /// The committee's document kind ("E", "D", "") the clerk chose for the
     /// current decision, which goes into editing. A decision the clerk did
     /// not choose a kind for keeps its own.
@@ -89,6 +100,8 @@ public:
 
     const QString &lastError() const { return m_error.text; }
     const QString &lastErrorDetails() const { return m_error.details; }
+    /// The number or order number the last refused save was about.
+    Field lastErrorField() const { return m_errorField; }
     /// Decision numbers someone else took meanwhile and the next free ones
     /// given instead; emptied by taking.
     QStringList takeNotices() { return std::exchange(m_notices, {}); }
@@ -98,7 +111,16 @@ private:
     /// of the working year; a taken one the addition gave is replaced by
     /// the next free, one typed by hand is refused (the refusal's text).
     QString checkNumber(db::DataSet &ds);
+    /// Under the numbering lock: the order number is no other decision's of
+    /// the meeting, replaced or refused as the decision number is.
+    QString checkOrder(db::DataSet &ds);
+    /// The decision is written by the command open now: the entry keeps it.
+    void tellEntry(db::DataSet &ds);
     QString fillBeforeSave(db::DataSet &ds);
+    /// The record number of a left entry whose decision holds the number
+    /// (0 when a clerk's live work or a stored meeting holds it).
+    int leftEntryHolding(int number) const;
+    static QString leftEntryText(int taken, int recordNumber, int given);
     QVariantList currentKey() const;
 
     ui::Session &m_session;
@@ -108,6 +130,9 @@ private:
     std::unique_ptr<db::BlobColumn> m_documents;
     int m_counter = 0;
     int m_givenNumber = 0; // the decision number the last addition gave
+    int m_givenOrder = 0;  // the order number the last addition gave
+    EntryRules *m_entry = nullptr;
+    Field m_errorField = Field::None;
     int m_meetingRecord = 0;
     QDate m_meetingDate;
     QString m_documentKind;

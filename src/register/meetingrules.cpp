@@ -180,7 +180,7 @@ int MeetingRules::drawRecordNumber(QString &error)
     return int(n);
 }
 
-QString MeetingRules::beginNew(const QDate &today)
+QString MeetingRules::beginNew(const QDate &today, const Resume &resume)
 {
     m_error.clear();
     try {
@@ -189,7 +189,7 @@ QString MeetingRules::beginNew(const QDate &today)
         // Both registers draw the record number now: attendance added during
         // the entry belongs to this meeting, not to record number 0.
         QString error;
-        kayno = drawRecordNumber(error);
+        kayno = resume.recordNumber > 0 ? resume.recordNumber : drawRecordNumber(error);
         if (!error.isEmpty())
             return error;
         if (m_variant == Variant::SingleScreen) {
@@ -210,7 +210,7 @@ QString MeetingRules::beginNew(const QDate &today)
             m_meetings->setValue(QStringLiteral("KAYNO"), kayno);
         m_meetings->setValue(QStringLiteral("OTRNO"), otrno);
         m_drawnNumber = otrno;
-        m_meetings->setValue(QStringLiteral("TARIH"), today);
+        m_meetings->setValue(QStringLiteral("TARIH"), resume.date.isValid() ? resume.date : today);
         m_meetings->setValue(QStringLiteral("SAAT"), QTime(10, 0));
         m_meetings->setValue(QStringLiteral("TUR"), QStringLiteral("1"));
         m_meetings->setValue(QStringLiteral("ACIK"), m_body.defaultDescription);
@@ -359,7 +359,8 @@ bool MeetingRules::remove(QWidget *parent)
                               QStringLiteral("Bu oturumun kararları, siz okuduktan sonra başka "
                                              "bir kullanıcı tarafından değiştirilmiş; oturum "
                                              "silinmedi."));
-        for (const QString &table : {m_body.decisionTable, m_body.meetingTable}) {
+        for (const QString &table :
+             {m_body.decisionTable, m_body.attendanceTable, m_body.meetingTable}) {
             db::Query q(m_session.database(), lines({QStringLiteral("DELETE FROM ") + table,
                                                      QStringLiteral("WHERE KAYNO=:ONO")}));
             q.bind(QStringLiteral("ONO"), kayno);

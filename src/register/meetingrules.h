@@ -29,6 +29,12 @@ namespace mizro::reg {
 
 class DecisionRules;
 
+/// A left entry a new meeting's entry continues (none: record number 0).
+struct ResumedEntry {
+    int recordNumber = 0;
+    QDate date;
+};
+
 /// A body's meetings of the working year: listing with decision counts,
 /// numbering, defaults, the checks before a save, deletion with the
 /// meeting's decisions. The meeting data set's current row is the meeting
@@ -71,8 +77,11 @@ public:
     bool deletionOffered() const;
 
     /// Starts a new meeting with its numbers and defaults. Returns an empty
-    /// text, or the message why no meeting can be started.
-    QString beginNew(const QDate &today);
+    /// text, or the message why no meeting can be started. A left entry is
+    /// continued under its own record number (resume), dated as its
+    /// decisions are when they carry a date.
+    using Resume = ResumedEntry;
+    QString beginNew(const QDate &today, const Resume &resume = {});
     bool beginChange();
     /// The checks before a save, in their order; the first failure.
     CheckResult check(const ScreenState &screen) const;
@@ -82,7 +91,7 @@ public:
     bool save(DecisionRules *pendingDecision = nullptr);
     void cancel();
     /// Asks the body's question; on Yes deletes the current meeting with its
-    /// decisions, all or nothing, and reads the list again. Refused when the
+    /// decisions and attendance, all or nothing, and reads the list again. Refused when the
     /// meeting or its decision count (as listed: refreshDecisionCount() after
     /// a decision is added or deleted) changed since it was read.
     bool remove(QWidget *parent);

@@ -1,15 +1,19 @@
 #include "meetingscreen.h"
 
 #include "attendancerules.h"
+#include "entryrules.h"
 #include "meetingrules.h"
 #include "registerparts.h"
 
 #include "db/dataset.h"
+#include "db/dberror.h"
+#include "ui/body.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 
 #include <QDate>
 #include <QPushButton>
+#include <utility>
 
 namespace mizro::reg {
 
@@ -17,7 +21,8 @@ MeetingScreen::MeetingScreen(ui::Session &session, const ui::Body &body, ui::Dia
                              Variant variant, bool closeBox, QWidget *parent)
     : QWidget(parent), m_session(session), m_body(body), m_dialogs(dialogs),
       m_meetings(std::make_unique<MeetingRules>(session, body, variant)),
-      m_attendance(std::make_unique<AttendanceRules>(session, body)), m_closeBox(closeBox)
+      m_attendance(std::make_unique<AttendanceRules>(session, body)),
+      m_entry(std::make_unique<EntryRules>(session.database(), body)), m_closeBox(closeBox)
 {
     const QString widest = QStringLiteral("F2-Yeni Oturum");
     m_first = commandButton(widest, QStringLiteral("BitBtn1"), QStyle::SP_FileIcon, widest);
@@ -89,18 +94,113 @@ bool MeetingScreen::beginEntry(Mode mode)
         return false;
     db::DataSet &ds = m_meetings->meetings();
     if (mode == Mode::New) {
-        const QString refusal = m_meetings->beginNew(QDate::currentDate());
-        if (!refusal.isEmpty())
+        const MeetingRules::Resume resume = std::exchange(m_resume, {});
+        const QString refusal = m_meetings->beginNew(QDate::currentDate(), resume);
+        if (!refusal.isEmpty()) {
             m_session.messages().error(this, refusal);
-        return refusal.isEmpty();
+            return false;
+        }
+    } else {
+        if (ds.currentRow() < 0)
+            return false;
+        if (!m_meetings->beginChange()) {
+            showError(ds.lastError(), ds.lastErrorDetails());
+            return false;
+        }
     }
-    if (ds.currentRow() < 0)
-        return false;
-    if (!m_meetings->beginChange()) {
-        showError(ds.lastError(), ds.lastErrorDetails());
+    try {
+        m_entry->begin(recordNumber(), mode == Mode::New);
+    } catch (const db::DbError &e) {
+        // Unmarked, the entry could be taken for one left behind.
+        m_meetings->cancel();
+        m_session.messages().error(this, e);
         return false;
     }
     return true;
+}
+
+bool MeetingScreen::discardEntry(bool &removed)
+{
+    removed = false;
+    if (!m_entry->isOpen())
+        return true;
+    try {
+        removed = m_entry->discard();
+    } catch (const db::DbError &e) {
+        m_session.messages().error(this,
+                                   QStringLiteral("Kayıt iptal edilemedi: bu kayıtta saklanan "
+                                                  "kararlar ve katılım satırları silinemedi. "
+                                                  "İptali yeniden deneyiniz."),
+                                   e.details().isEmpty() ? e.message() : e.details());
+        return false;
+    }
+    return true;
+}
+
+void MeetingScreen::entrySaved()
+{
+    m_entry->end();
+}
+
+bool MeetingScreen::settleEntryBeforeExit()
+{
+    if (m_mode == Mode::Browse)
+        return true;
+    const ui::Messages::Choice c = m_session.messages().yesNoCancel(
+        this, QStringLiteral("%1 ekranında kaydedilmemiş bir oturum kaydı var. Program "
+                             "kapanmadan önce kaydedilsin mi?\n\nEvet: kaydet, Hayır: kaydı "
+                             "iptal et, Vazgeç: programa dön.")
+                  .arg(windowTitle()));
+    if (c == ui::Messages::Yes)
+        saveMeeting();
+    else if (c == ui::Messages::No)
+        cancelEntry();
+    return m_mode == Mode::Browse;
+}
+
+void MeetingScreen::offerLeftEntries()
+{
+    if (m_mode != Mode::Browse || !m_dataOpen)
+        return;
+    QVector<EntryRules::LeftEntry> left;
+    try {
+        left = m_entry->leftEntries();
+    } catch (const db::DbError &e) {
+        m_session.messages().error(this, e);
+        return;
+    }
+    for (const EntryRules::LeftEntry &e : std::as_const(left)) {
+        // An older year's leftover is the file check's to name, not the
+        // day's work to interrupt.
+        if (e.date.isValid() && e.date.year() != m_session.workingYearNumber())
+            continue;
+        const int c = m_session.messages().choose(
+            this,
+            QStringLiteral("Kaydı tamamlanmamış bir oturum bulundu (program kayıt yapılmadan "
+                           "kapanmış ya da veritabanı bağlantısı kopmuş olabilir):\n\n") +
+                e.describe().join(QLatin1Char('\n')) +
+                QStringLiteral("\n\nBu oturumun kaydına devam edilsin mi?"),
+            {QStringLiteral("Devam Et"), QStringLiteral("Sil"), QStringLiteral("Sonra")});
+        if (c == 0) {
+            m_resume = {e.recordNumber, e.date};
+            firstButton();
+            return;
+        }
+        if (c != 1)
+            return; // the rest wait for the next opening too
+        if (!m_session.messages().question(
+                this, QStringLiteral("Kayıt no %1 olan tamamlanmamış oturum kaydı (%2 karar, %3 "
+                                     "katılım satırı) silinecektir. ONAYLIYORMUSUNUZ")
+                          .arg(e.recordNumber)
+                          .arg(e.decisions.size())
+                          .arg(e.attendance)))
+            continue;
+        try {
+            m_entry->removeLeft(e.recordNumber);
+        } catch (const db::DbError &err) {
+            m_session.messages().error(this, err);
+        }
+    }
 }
 
 int MeetingScreen::recordNumber() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meetingrules.h"
 #include "variant.h"
 
 #include <QStyle>
@@ -17,7 +18,7 @@ struct Body;
 namespace mizro::reg {
 
 class AttendanceRules;
-class MeetingRules;
+class EntryRules;
 
 /// What both register windows share: a body's meetings and the current
 /// one's attendance, the entry modes, the first two buttons that begin an
@@ -40,6 +41,15 @@ public:
     ui::DialogRunner &dialogs() const { return m_dialogs; }
     MeetingRules &meetings() const { return *m_meetings; }
     AttendanceRules &attendance() const { return *m_attendance; }
+
+    EntryRules &entry() const { return *m_entry; }
+
+    /// Before the program ends by the clerk's choice: an open entry is saved,
+    /// discarded or kept as the clerk answers. False: the clerk stays.
+    bool settleEntryBeforeExit();
+    /// Tells the clerk of the body's entries that a crash, a logout or a
+    /// lost server left behind, and continues or removes each as chosen.
+    void offerLeftEntries();
 
     QPushButton *newButton() const { return m_first; }
     QPushButton *changeButton() const { return m_second; }
@@ -67,6 +77,12 @@ protected:
     /// Begins a new meeting, or a change of the current one, in the rules;
     /// false (after telling why, if there is a reason to tell) when none begins.
     bool beginEntry(Mode mode);
+    /// Takes back what the open entry stored; false (the clerk told) when it
+    /// could not, and the entry stays. removed: rows of the shown meeting
+    /// went, so its lists must be read again.
+    bool discardEntry(bool &removed);
+    /// The entry was saved.
+    void entrySaved();
     /// The record number of the current meeting (0 when none).
     int recordNumber() const;
     void showError(const QString &text, const QString &details);
@@ -79,6 +95,8 @@ protected:
     ui::DialogRunner &m_dialogs;
     std::unique_ptr<MeetingRules> m_meetings;
     std::unique_ptr<AttendanceRules> m_attendance;
+    std::unique_ptr<EntryRules> m_entry;
+    MeetingRules::Resume m_resume; // the left entry the next new entry continues
     QPushButton *m_first = nullptr;
     QPushButton *m_second = nullptr;
     QPushButton *m_delete = nullptr;

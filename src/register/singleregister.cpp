@@ -98,6 +98,7 @@ SingleRegister::SingleRegister(ui::Session &session, const ui::Body &body,
                     profileOf(body).closeBoxMinimizes, parent),
       m_decisions(std::make_unique<DecisionRules>(session, body, Variant::SingleScreen))
 {
+    m_decisions->setEntry(m_entry.get());
     const Profile &p = profileOf(body);
     setObjectName(p.form);
     setWindowTitle(p.caption);
@@ -490,8 +491,12 @@ void SingleRegister::formActivate()
     if (m_mode != Mode::Browse)
         return;
     m_attendancePanel->setMenuAttached(false);
+    const bool opening = !m_offered;
+    m_offered = true;
     openData();
     currentMeetingChanged(true);
+    if (opening)
+        offerLeftEntries();
 }
 
 void SingleRegister::beginNew()
@@ -507,6 +512,8 @@ void SingleRegister::beginNew()
         m_shownMeeting = kayno;
         m_attendance->list(kayno, m_session.workingYearNumber());
         m_decisions->list(kayno);
+        // A continued entry's own decisions are not numbers to give again.
+        m_decisions->coverListed();
     } catch (const db::DbError &e) {
         m_session.messages().error(this, e);
     }
@@ -532,6 +539,23 @@ void SingleRegister::focusSummary()
     if (DecisionCard *card = currentCard()) {
         card->summary()->setFocus();
         card->summary()->moveCursor(QTextCursor::End);
+    }
+}
+
+void SingleRegister::focusRefusedDecisionField()
+{
+    DecisionCard *card = currentCard();
+    if (!card)
+        return;
+    switch (m_decisions->lastErrorField()) {
+    case DecisionRules::Field::Number:
+        card->number()->setFocus();
+        break;
+    case DecisionRules::Field::Order:
+        card->order()->setFocus();
+        break;
+    case DecisionRules::Field::None:
+        break;
     }
 }
 
@@ -582,8 +606,11 @@ void SingleRegister::saveMeeting()
         showNotices();
         if (m_meetings->lastErrorField() == MeetingRules::Field::Number)
             m_number->setFocus();
+        else
+            focusRefusedDecisionField();
         return;
     }
+    entrySaved();
     m_captionsPrefixed = false;
     setMode(Mode::Browse);
     currentMeetingChanged(true);
@@ -594,6 +621,9 @@ void SingleRegister::cancelEntry()
 {
     const int kayno = recordNumber();
     const bool stored = m_mode == Mode::Change;
+    bool removed = false;
+    if (!discardEntry(removed))
+        return;
     if (profileOf(m_body).cancelDropsDecision)
         m_decisions->cancel();
     m_meetings->cancel();
@@ -603,7 +633,7 @@ void SingleRegister::cancelEntry()
     setMode(Mode::Browse);
     if (stored)
         refreshCount(kayno);
-    currentMeetingChanged(false);
+    currentMeetingChanged(removed);
 }
 
 void SingleRegister::refreshCount(int kayno)
@@ -669,8 +699,10 @@ bool SingleRegister::saveDecisionIfEditing()
         return false;
     followMeetingValues();
     const bool saved = m_decisions->save();
-    if (!saved)
+    if (!saved) {
         showError(m_decisions->lastError(), m_decisions->lastErrorDetails());
+        focusRefusedDecisionField();
+    }
     showNotices();
     if (saved && profileOf(m_body).countDuringEntry)
         refreshCount(recordNumber());

@@ -107,6 +107,8 @@ private:
     void openData();
     void closeData() override;
     void focusSummary();
+    /// After a refused save: the card's number or order number the refusal names.
+    void focusRefusedDecisionField();
 
     std::unique_ptr<DecisionRules> m_decisions;
     ui::FieldBinder *m_meetingFields = nullptr;
@@ -135,6 +137,7 @@ private:
     QString m_heldKind;
     int m_shownMeeting = -1; // KAYNO whose decisions and attendance are shown
     bool m_reading = false;  // the meeting list is being read again
+    bool m_offered = false;  // the left entries were offered at the opening
 };
 
 } // namespace mizro::reg

@@ -15,6 +15,7 @@ struct TextRow {
     MmRect place;
     Align align;
     bool wrap;
+    bool stretch = false;
 };
 
 using K = ReportElement::Kind;
@@ -30,9 +31,13 @@ const TextRow MeetingTexts[] = {
     {K::Label, u"Türü", {54.5, 5.3, 9.5, 4.4}, Align::Left, false},
     {K::DataText, u"TUR", {53.7, 12.2, 15.2, 4.4}, Align::Center, false},
     {K::Label, u"Açıklama", {71.0, 9.0, 13.5, 4.4}, Align::Left, false},
-    {K::DataText, u"ACIK", {90.6, 3.5, 62.4, 14.3}, Align::Left, true},
-    {K::Memo, u"QRMEMO1", {157.0, 3.5, 115.1, 14.3}, Align::Left, true},
+    {K::DataText, u"ACIK", {90.6, 3.5, 62.4, 14.3}, Align::Left, true, true},
+    {K::Memo, u"QRMEMO1", {157.0, 3.5, 115.1, 14.3}, Align::Left, true, true},
 };
+// The member box is drawn smaller, down to this, before the band grows.
+constexpr double MemberFloor = 7;
+// Under "Açıklama" on a meeting band repeated on the next page.
+constexpr MmRect ContinuedPlace{71.0, 13.6, 17.5, 4.4};
 const double MeetingVerticals[] = {1.5, 19.4, 36.8, 52.7, 69.7, 89.0, 155.8, 273.7};
 
 // Decision band; the fourth column's field differs by body.
@@ -56,16 +61,94 @@ void addTexts(ReportBand &band, const TextRow (&rows)[N], const QString &fourth 
         e.place = r.place;
         e.align = r.align;
         e.wrap = r.wrap;
+        e.stretch = r.stretch;
+        if (e.kind == K::Memo)
+            e.minPointSize = MemberFloor;
         band.elements.append(e);
     }
 }
 
+// The closing page: each value under its caption, one row each.
+struct ClosingRow {
+    LedgerLayout::Closing value;
+    const char16_t *caption;
+};
+const ClosingRow ClosingRows[] = {
+    {LedgerLayout::Closing::Body, u"Karar organı"},
+    {LedgerLayout::Closing::Year, u"Yılı"},
+    {LedgerLayout::Closing::Month, u"Ayı"},
+    {LedgerLayout::Closing::Meetings, u"Oturum sayısı"},
+    {LedgerLayout::Closing::Decisions, u"Karar sayısı"},
+    {LedgerLayout::Closing::First, u"İlk karar numarası"},
+    {LedgerLayout::Closing::Last, u"Son karar numarası"},
+    {LedgerLayout::Closing::Missing, u"Yılın eksik karar numaraları"},
+    {LedgerLayout::Closing::Pages, u"Sayfa sayısı"},
+    {LedgerLayout::Closing::Printed, u"Basım tarihi"},
+};
+constexpr double ClosingFirstRow = 26;
+constexpr double ClosingPitch = 9;
+constexpr double ClosingSignatures = 135;
+
+void addClosing(ReportBand &closing, const QString &title)
+{
+    ReportFont big;
+    big.pointSize = 14;
+    big.bold = true;
+    ReportFont heading;
+    heading.pointSize = 12;
+    heading.bold = true;
+    ReportFont text;
+    text.pointSize = 11;
+    closing.label({0, 2.4, 277, 6.3}, title, Align::BandCenter, big);
+    closing.label({0, 11.5, 277, 5.5}, QStringLiteral("KAPANIŞ TUTANAĞI"), Align::BandCenter,
+                  heading);
+    closing.horizontalRule(40.0, 237.0, 20.0, Rule);
+    double top = ClosingFirstRow;
+    for (const ClosingRow &row : ClosingRows) {
+        closing.label({40.0, top, 85.0, 6.0}, QString::fromUtf16(row.caption), Align::Left, text);
+        closing.label({125.0, top, 4.0, 6.0}, QStringLiteral(":"), Align::Left, text);
+        closing.memo({130.0, top, 107.0, 6.0}, LedgerLayout::closingMemo(row.value), Align::Left,
+                     text);
+        if (row.value == LedgerLayout::Closing::Missing)
+            closing.elements.last().stretch = true; // every missing number, named
+        top += ClosingPitch;
+    }
+    // Places for the signatures of the mayor and of the clerk.
+    const struct {
+        double left;
+        const char16_t *office;
+    } signatures[] = {{40.0, u"Belediye Başkanı"}, {157.0, u"Yazı İşleri Müdürü"}};
+    for (const auto &s : signatures) {
+        closing.label({s.left, ClosingSignatures, 80.0, 6.0}, QString::fromUtf16(s.office),
+                      Align::Center, heading);
+        closing.label({s.left, ClosingSignatures + 9, 80.0, 6.0}, QStringLiteral("Adı Soyadı"),
+                      Align::Center, text);
+        closing.horizontalRule(s.left + 5, s.left + 75, ClosingSignatures + 30, ThinRule);
+        closing.label({s.left, ClosingSignatures + 31, 80.0, 6.0}, QStringLiteral("İmza"),
+                      Align::Center, text);
+    }
+    closing.height = ClosingSignatures + 38;
+}
+
 } // namespace
+
+QString LedgerLayout::closingMemo(Closing value)
+{
+    return QStringLiteral("KAPANIS%1").arg(int(value));
+}
+
+QString LedgerLayout::caption(const ui::Body &body)
+{
+    return body.isCommittee() ? QStringLiteral("ENCÜMEN KARAR DEFTERİ")
+                              : QStringLiteral("MECLİS KARAR DEFTERİ");
+}
 
 ReportLayout LedgerLayout::make(const ui::Body &body)
 {
     ReportLayout r;
     r.name = body.isCommittee() ? QStringLiteral("TQRENCDEF") : QStringLiteral("TQRMECDEF");
+    r.caption = caption(body);
+    r.repeatDetailOnNewPage = true;
     r.orientation = QPageLayout::Landscape;
     r.marginLeft = r.marginTop = r.marginRight = r.marginBottom = 10;
     r.printIfEmpty = true;
@@ -75,10 +158,7 @@ ReportLayout LedgerLayout::make(const ui::Body &body)
     ReportFont titleFont;
     titleFont.pointSize = 14;
     titleFont.bold = true;
-    r.title.label({0, 2.4, 277, 6.3},
-                  body.isCommittee() ? QStringLiteral("ENCÜMEN KARAR DEFTERİ")
-                                     : QStringLiteral("MECLİS KARAR DEFTERİ"),
-                  Align::BandCenter, titleFont);
+    r.title.label({0, 2.4, 277, 6.3}, r.caption, Align::BandCenter, titleFont);
 
     ReportBand &meeting = r.detail;
     meeting.height = 19.1;
@@ -88,6 +168,8 @@ ReportLayout LedgerLayout::make(const ui::Body &body)
     for (double x : MeetingVerticals)
         meeting.verticalRule(x, 2.2, meeting.height, Rule);
     addTexts(meeting, MeetingTexts);
+    meeting.label(ContinuedPlace, QStringLiteral("(devam)"));
+    meeting.elements.last().continuedOnly = true;
 
     ReportBand &decision = r.subDetail;
     decision.height = 8.9;
@@ -97,6 +179,8 @@ ReportLayout LedgerLayout::make(const ui::Body &body)
     decision.horizontalRule(1.5, 274.0, 8.5, Rule);
     addTexts(decision, DecisionTexts,
              body.isCommittee() ? QStringLiteral("EVSAY") : QStringLiteral("SNO"));
+
+    addClosing(r.closing, r.caption);
     return r;
 }
 

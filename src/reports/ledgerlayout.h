@@ -13,6 +13,22 @@ namespace mizro::reports {
 /// is the memo MemberMemo.
 struct LedgerLayout {
     static inline const QString MemberMemo = QStringLiteral("QRMEMO1");
+    /// The closing page's values, each a memo the ledger fills.
+    enum class Closing {
+        Body,
+        Year,
+        Month,
+        Meetings,
+        Decisions,
+        First,
+        Last,
+        Missing,
+        Pages,
+        Printed,
+    };
+    static QString closingMemo(Closing value);
+    /// "ENCÜMEN KARAR DEFTERİ" / "MECLİS KARAR DEFTERİ".
+    static QString caption(const ui::Body &body);
     static ReportLayout make(const ui::Body &body);
 };
 

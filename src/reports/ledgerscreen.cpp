@@ -27,13 +27,7 @@ namespace mizro::reports {
 
 const QStringList &LedgerScreen::monthNames()
 {
-    static const QStringList names = {
-        QStringLiteral("TÜMÜ"),    QStringLiteral("OCAK"),   QStringLiteral("ŞUBAT"),
-        QStringLiteral("MART"),    QStringLiteral("NİSAN"),  QStringLiteral("MAYIS"),
-        QStringLiteral("HAZİRAN"), QStringLiteral("TEMMUZ"), QStringLiteral("AĞUSTOS"),
-        QStringLiteral("EYLÜL"),   QStringLiteral("EKİM"),   QStringLiteral("KASIM"),
-        QStringLiteral("ARALIK")};
-    return names;
+    return LedgerRules::monthNames();
 }
 
 LedgerScreen::LedgerScreen(ui::Session &session, const ui::Body &body, ui::DialogRunner &dialogs,

@@ -1,26 +1,44 @@
 #include "reportdocument.h"
 
+#include "reportrenderer.h"
 #include "reportsource.h"
+
+#include <QHash>
 
 namespace mizro::reports {
 
 namespace {
 
+// The step by which a stretching text is tried smaller.
+constexpr double ShrinkStep = 0.5;
+
 class Placer {
 public:
     Placer(const ReportLayout &layout, ReportDocument &doc) : m_layout(layout), m_doc(doc) {}
 
-    void place(PlacedBand::Kind kind, QStringList texts)
+    /// Places a band; keepWith is the height that must fit under it on the
+    /// same page (the first band that belongs to it).
+    void place(PlacedBand band, double keepWith = 0)
     {
-        const double height = m_doc.band(kind).height;
+        const double height = band.height(m_doc.band(band.kind));
         // A band taller than a page starts one and runs over its end.
         if (m_doc.pages.isEmpty() ||
-            (m_used > 0 && m_used + height > m_layout.usableHeight() + 1e-9)) {
-            m_doc.pages.append(ReportPage{});
-            m_used = 0;
-        }
-        m_doc.pages.last().bands.append({kind, m_used, std::move(texts)});
+            (m_used > 0 && m_used + height + keepWith > m_layout.usableHeight() + 1e-9))
+            newPage();
+        band.top = m_used;
+        m_doc.pages.last().bands.append(std::move(band));
         m_used += height;
+    }
+    /// True when a band of this height would start a new page.
+    bool breaksBefore(double height) const
+    {
+        return !m_doc.pages.isEmpty() && m_used > 0 &&
+               m_used + height > m_layout.usableHeight() + 1e-9;
+    }
+    void newPage()
+    {
+        m_doc.pages.append(ReportPage{});
+        m_used = 0;
     }
 
 private:
@@ -29,17 +47,64 @@ private:
     double m_used = 0;
 };
 
-template <typename TextOf>
-QStringList textsOf(const ReportBand &band, const ReportSource &source, TextOf dataText)
-{
-    QStringList texts;
-    for (const ReportElement &e : band.elements) {
-        if (e.kind == ReportElement::Kind::DataText)
-            texts << dataText(e.text);
-        else if (e.kind == ReportElement::Kind::Memo)
-            texts << source.memo(e.text);
+/// Heights of wrapped texts, kept: the same member lists and descriptions
+/// recur meeting after meeting.
+class Measure {
+public:
+    double height(const QString &text, const ReportFont &font, double width)
+    {
+        const QString key = QString::number(font.pointSize) + QLatin1Char('/') +
+                            QString::number(width) + QLatin1Char('/') + text;
+        auto found = m_heights.constFind(key);
+        if (found != m_heights.constEnd())
+            return *found;
+        if (m_heights.size() > 4096)
+            m_heights.clear();
+        return *m_heights.insert(key, ReportRenderer::wrappedHeight(text, font, width));
     }
-    return texts;
+
+private:
+    QHash<QString, double> m_heights;
+};
+
+/// The band's texts, and how much it grows to hold its stretching ones.
+template <typename TextOf>
+PlacedBand textsOf(PlacedBand::Kind kind, const ReportBand &band, const ReportSource &source,
+                   TextOf dataText, Measure &measure)
+{
+    PlacedBand placed;
+    placed.kind = kind;
+    bool smaller = false;
+    QVector<double> sizes;
+    for (const ReportElement &e : band.elements) {
+        QString text;
+        if (e.kind == ReportElement::Kind::DataText)
+            text = dataText(e.text);
+        else if (e.kind == ReportElement::Kind::Memo)
+            text = source.memo(e.text);
+        else
+            continue;
+        double size = 0;
+        if (e.stretch && !text.isEmpty()) {
+            ReportFont font = e.font;
+            double needed = measure.height(text, font, e.place.width);
+            const double floor = e.minPointSize > 0 ? e.minPointSize : font.pointSize;
+            while (needed > e.place.height && font.pointSize - ShrinkStep >= floor - 1e-9) {
+                font.pointSize -= ShrinkStep;
+                needed = measure.height(text, font, e.place.width);
+            }
+            if (font.pointSize != e.font.pointSize) {
+                size = font.pointSize;
+                smaller = true;
+            }
+            placed.extra = std::max(placed.extra, needed - e.place.height);
+        }
+        sizes << size;
+        placed.texts << text;
+    }
+    if (smaller)
+        placed.pointSizes = sizes;
+    return placed;
 }
 
 } // namespace
@@ -51,6 +116,8 @@ const ReportBand &ReportDocument::band(PlacedBand::Kind kind) const
         return layout.title;
     case PlacedBand::Kind::Detail:
         return layout.detail;
+    case PlacedBand::Kind::Closing:
+        return layout.closing;
     case PlacedBand::Kind::SubDetail:
         break;
     }
@@ -60,6 +127,7 @@ const ReportBand &ReportDocument::band(PlacedBand::Kind kind) const
 ReportDocument buildReport(const ReportLayout &layout, ReportSource &source,
                            const ReportProgressHook &progress)
 {
+    using Kind = PlacedBand::Kind;
     ReportDocument doc;
     doc.layout = layout;
     source.beforePrint();
@@ -67,12 +135,14 @@ ReportDocument buildReport(const ReportLayout &layout, ReportSource &source,
     if (count == 0 && !layout.printIfEmpty)
         return doc;
     Placer placer(layout, doc);
+    Measure measure;
     auto empty = [](const QString &) {
         return QString();
     };
     if (!layout.title.isEmpty())
-        placer.place(PlacedBand::Kind::Title, textsOf(layout.title, source, empty));
+        placer.place(textsOf(Kind::Title, layout.title, source, empty, measure));
     const bool hasSubDetail = !layout.subDetail.isEmpty();
+    const bool repeat = layout.repeatDetailOnNewPage;
     for (int row = 0; row < qMax(count, 1); ++row) {
         const bool real = row < count;
         if (real)
@@ -80,22 +150,39 @@ ReportDocument buildReport(const ReportLayout &layout, ReportSource &source,
         auto master = [&](const QString &field) {
             return real ? source.masterText(field) : QString();
         };
-        placer.place(PlacedBand::Kind::Detail, textsOf(layout.detail, source, master));
-        if (hasSubDetail) {
-            const int details = real ? source.subDetailCount() : 0;
-            for (int d = 0; d < details; ++d) {
-                auto sub = [&](const QString &field) {
-                    return source.subDetailText(d, field);
-                };
-                placer.place(PlacedBand::Kind::SubDetail, textsOf(layout.subDetail, source, sub));
+        const PlacedBand detail = textsOf(Kind::Detail, layout.detail, source, master, measure);
+        const int details = hasSubDetail && real ? source.subDetailCount() : 0;
+        const bool oneEmpty = hasSubDetail && details == 0 && layout.subDetail.printIfEmpty;
+        QVector<PlacedBand> subs;
+        for (int d = 0; d < details; ++d) {
+            auto sub = [&](const QString &field) {
+                return source.subDetailText(d, field);
+            };
+            subs << textsOf(Kind::SubDetail, layout.subDetail, source, sub, measure);
+        }
+        if (oneEmpty)
+            subs << textsOf(Kind::SubDetail, layout.subDetail, source, empty, measure);
+        const double firstSub = subs.isEmpty() ? 0 : subs.first().height(layout.subDetail);
+        placer.place(detail, repeat ? firstSub : 0);
+        for (PlacedBand &sub : subs) {
+            if (repeat && placer.breaksBefore(sub.height(layout.subDetail))) {
+                // Every decision row names its meeting on every page.
+                placer.newPage();
+                PlacedBand again = detail;
+                again.continued = true;
+                placer.place(again);
             }
-            if (details == 0 && layout.subDetail.printIfEmpty)
-                placer.place(PlacedBand::Kind::SubDetail, textsOf(layout.subDetail, source, empty));
+            placer.place(std::move(sub));
         }
         if (progress && !progress(doc.pageCount())) {
             doc.cancelled = true;
             return doc;
         }
+    }
+    if (!layout.closing.isEmpty()) {
+        source.beforeClosing(doc.pageCount() + 1);
+        placer.newPage();
+        placer.place(textsOf(Kind::Closing, layout.closing, source, empty, measure));
     }
     return doc;
 }

@@ -1,6 +1,7 @@
 #include "reportlayout.h"
 
 #include <QPageSize>
+#include <algorithm>
 
 namespace mizro::reports {
 
@@ -35,6 +36,29 @@ void ReportBand::verticalRule(double left, double top, double bottom, double thi
     e.kind = ReportElement::Kind::Rule;
     e.place = {left, top, thickness, bottom - top};
     elements.append(e);
+}
+
+double ReportBand::stretchLine() const
+{
+    double line = -1;
+    for (const ReportElement &e : elements)
+        if (e.stretch)
+            line = std::max(line, e.place.top + e.place.height);
+    return line;
+}
+
+MmRect ReportBand::placeOf(const ReportElement &e, double extra) const
+{
+    MmRect r = e.place;
+    if (extra <= 0)
+        return r;
+    const double line = stretchLine();
+    constexpr double Near = 0.05;
+    if (r.top >= line - Near)
+        r.top += extra;
+    else if (r.top + r.height >= line - Near)
+        r.height += extra;
+    return r;
 }
 
 QSizeF ReportLayout::pageSize() const

@@ -41,6 +41,13 @@ struct ReportElement {
     Align align = Align::Left;
     ReportFont font;
     bool wrap = false; // memos always wrap
+    /// The band grows to hold the whole wrapped text, rather than cut it.
+    bool stretch = false;
+    /// A stretching text is first drawn smaller, down to this size, before
+    /// its band grows; 0: at its own size only.
+    double minPointSize = 0;
+    /// Printed only where the band is repeated on a new page.
+    bool continuedOnly = false;
 
     bool isText() const { return kind != Kind::Rule; }
     bool wraps() const { return wrap || kind == Kind::Memo; }
@@ -60,6 +67,13 @@ struct ReportBand {
               const ReportFont &font = {});
     void horizontalRule(double left, double right, double top, double thickness);
     void verticalRule(double left, double top, double bottom, double thickness);
+
+    /// Where the band grows: the lowest bottom of its stretching texts
+    /// (none: the band never grows).
+    double stretchLine() const;
+    /// An element's place in the band grown by extra millimetres: what
+    /// stands below the stretch line moves down, what reaches it grows.
+    MmRect placeOf(const ReportElement &e, double extra) const;
 };
 
 /// A banded report: a title once, a detail band for each row of the master
@@ -78,6 +92,14 @@ struct ReportLayout {
     ReportBand title;
     ReportBand detail;
     ReportBand subDetail;
+    /// Printed once after everything else, on a page of its own.
+    ReportBand closing;
+    /// A detail whose sub-details run over onto a new page is repeated at
+    /// the top of that page (its continued-only elements shown), and a
+    /// detail is not left alone at the foot of a page.
+    bool repeatDetailOnNewPage = false;
+    /// What a reader calls the report (window titles); name is internal.
+    QString caption;
     /// "%1" the page, "%2" the page count; centred in the bottom margin.
     /// Empty: no page numbers.
     QString pageNumberText;

@@ -4,6 +4,7 @@
 
 #include <QPrintPreviewDialog>
 
+class QAction;
 class QPrintPreviewWidget;
 
 namespace mizro::reports {
@@ -17,6 +18,8 @@ public:
     ReportPreview(const ReportDocument &doc, QPrinter *printer, QWidget *parent = nullptr,
                   int progressDelayMs = 500);
     QPrintPreviewWidget *previewWidget() const;
+    /// The toolbar's print command: prints on the printer already chosen.
+    QAction *printAction() const;
     /// False once a drawing was cancelled.
     bool complete() const { return m_complete; }
 

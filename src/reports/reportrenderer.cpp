@@ -16,6 +16,25 @@ namespace {
 // The smallest a single line is drawn to keep it whole, of its size.
 constexpr double MinimumShrink = 0.8;
 
+QTextOption wrapOption(Align align)
+{
+    QTextOption option;
+    // A word longer than the box is broken inside it.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align == Align::Left ? Qt::AlignLeft : Qt::AlignHCenter);
+    return option;
+}
+
+QFont qfontOf(const ReportFont &font)
+{
+    QFont f(font.family);
+    f.setPointSizeF(font.pointSize);
+    f.setBold(font.bold);
+    // Positions are the device's; hinting to screen pixels would move them.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
 QString fontKey(const ReportFont &f)
 {
     return f.family + QLatin1Char('/') + QString::number(f.pointSize) +
@@ -29,11 +48,7 @@ const ReportRenderer::Metrics &ReportRenderer::metricsOf(const ReportFont &font)
     const QString key = fontKey(font);
     if (Metrics *m = m_metrics.value(key))
         return *m;
-    QFont f(font.family);
-    f.setPointSizeF(font.pointSize);
-    f.setBold(font.bold);
-    // Positions are the device's; hinting to screen pixels would move them.
-    f.setHintingPreference(QFont::PreferNoHinting);
+    const QFont f = qfontOf(font);
     m_ownMetrics.push_back(std::make_unique<Metrics>(Metrics{f, QFontMetricsF(f, m_device)}));
     m_metrics.insert(key, m_ownMetrics.back().get());
     return *m_ownMetrics.back();
@@ -83,20 +98,29 @@ void ReportRenderer::drawPage(QPainter &painter, int page)
         const double top = layout.marginTop + placed.top;
         int text = 0;
         for (const ReportElement &e : band.elements) {
-            const MmRect &r = e.place;
+            const MmRect r = band.placeOf(e, placed.extra);
             if (e.kind == ReportElement::Kind::Rule) {
                 rules << deviceRect(layout.marginLeft + r.left, top + r.top, r.width, r.height);
                 continue;
             }
-            const QString &value =
-                e.kind == ReportElement::Kind::Label ? e.text : placed.texts.at(text++);
+            if (e.continuedOnly && !placed.continued)
+                continue;
+            const int index = e.kind == ReportElement::Kind::Label ? -1 : text++;
+            const QString &value = index < 0 ? e.text : placed.texts.at(index);
             if (value.isEmpty())
                 continue;
             const QRectF box =
                 e.align == Align::BandCenter
                     ? deviceRect(layout.marginLeft, top + r.top, layout.usableWidth(), r.height)
                     : deviceRect(layout.marginLeft + r.left, top + r.top, r.width, r.height);
-            drawText(painter, e, box, value);
+            const double size = index < 0 ? 0 : placed.pointSizes.value(index);
+            if (size > 0) {
+                ReportElement smaller = e;
+                smaller.font.pointSize = size;
+                drawText(painter, smaller, box, value);
+            } else {
+                drawText(painter, e, box, value);
+            }
         }
     }
     drawRules(painter, rules);
@@ -160,11 +184,7 @@ void ReportRenderer::drawWrapped(QPainter &painter, const ReportElement &e, cons
                                  const QString &text, const Metrics &m)
 {
     QTextLayout layout(text, m.font, m_device);
-    QTextOption option;
-    // A word longer than the box is broken inside it.
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setAlignment(e.align == Align::Left ? Qt::AlignLeft : Qt::AlignHCenter);
-    layout.setTextOption(option);
+    layout.setTextOption(wrapOption(e.align));
     const qreal height = m.metrics.ascent() + m.metrics.descent();
     layout.beginLayout();
     QVector<QTextLine> lines;
@@ -186,6 +206,31 @@ void ReportRenderer::drawWrapped(QPainter &painter, const ReportElement &e, cons
     }
     for (qsizetype i = 0; i < shown; ++i)
         lines[i].draw(&painter, box.topLeft() + QPointF(0, i * pitch - lines[i].y()));
+}
+
+double ReportRenderer::wrappedHeight(const QString &text, const ReportFont &font, double widthMm)
+{
+    // Measured at the PDF's resolution, a little narrower than the box, so
+    // that a device whose letters come out a shade wider still has room.
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(1200 / 0.0254));
+        image.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return image;
+    }();
+    constexpr double PerMm = 1200 / 25.4;
+    const QFont f = qfontOf(font);
+    const QFontMetricsF metrics(f, &device);
+    QTextLayout layout(text, f, &device);
+    layout.setTextOption(wrapOption(Align::Left));
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(widthMm * PerMm * 0.97);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines * (metrics.ascent() + metrics.descent()) / PerMm + 0.2;
 }
 
 void ReportRenderer::drawRules(QPainter &painter, QVector<QRectF> &rules)
@@ -231,8 +276,11 @@ bool ReportRenderer::writePdf(const ReportDocument &doc, const QString &path, QS
                               const ReportProgressHook &progress)
 {
     QPdfWriter writer(path);
+    // Ledgers are kept for decades: PDF/A-1b, fonts embedded, the title
+    // (body, year and month) in the document's metadata.
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setCreator(QStringLiteral("MIZRO"));
-    writer.setTitle(doc.layout.name);
+    writer.setTitle(doc.fullTitle());
     // Margins are the report's own: the painter starts at the paper's corner.
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), doc.layout.orientation,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
@@ -270,7 +318,7 @@ void ReportRenderer::preparePrinter(const ReportDocument &doc, QPrinter &printer
 {
     printer.setFullPage(true);
     printer.setPageLayout(doc.layout.pageLayout());
-    printer.setDocName(doc.layout.name);
+    printer.setDocName(doc.fullTitle());
 }
 
 bool ReportRenderer::print(const ReportDocument &doc, QPrinter &printer,

@@ -44,6 +44,9 @@ public:
                       const ReportProgressHook &progress = nullptr);
     /// Sets a printer to the report's paper, drawn from the paper's corner.
     static void preparePrinter(const ReportDocument &doc, QPrinter &printer);
+    /// The height in millimetres that a text wrapped in a box of the given
+    /// width needs to be drawn whole.
+    static double wrappedHeight(const QString &text, const ReportFont &font, double widthMm);
 
 private:
     struct Metrics {

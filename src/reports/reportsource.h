@@ -20,6 +20,9 @@ public:
     virtual int subDetailCount() const = 0;
     virtual QString subDetailText(int row, const QString &field) const = 0;
     virtual QString memo(const QString &name) const = 0;
+    /// Called once before the closing band is built, with the number of
+    /// pages the report has with the closing page.
+    virtual void beforeClosing(int pageCount) { Q_UNUSED(pageCount); }
 };
 
 } // namespace mizro::reports

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace mizro::ui {
 
@@ -29,6 +30,23 @@ std::unique_ptr<QMessageBox> BoxMessages::questionBox(QWidget *parent, const QSt
     return box;
 }
 
+std::unique_ptr<QMessageBox> BoxMessages::choiceBox(QWidget *parent, const QString &text,
+                                                    const QStringList &buttons)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString(), text,
+                                             QMessageBox::NoButton, parent);
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton *b =
+            box->addButton(buttons[i], i == buttons.size() - 1 ? QMessageBox::RejectRole
+                                                               : QMessageBox::AcceptRole);
+        if (i == 0)
+            box->setDefaultButton(b);
+        if (i == buttons.size() - 1)
+            box->setEscapeButton(b);
+    }
+    return box;
+}
+
 std::unique_ptr<QMessageBox> BoxMessages::errorBox(QWidget *parent, const QString &text,
                                                    const QString &details)
 {
@@ -47,6 +65,22 @@ void BoxMessages::information(QWidget *parent, const QString &text)
 bool BoxMessages::question(QWidget *parent, const QString &text)
 {
     return questionBox(parent, text)->exec() == QMessageBox::Yes;
+}
+
+int BoxMessages::choose(QWidget *parent, const QString &text, const QStringList &buttons)
+{
+    const auto box = choiceBox(parent, text, buttons);
+    box->exec();
+    const int chosen = box->buttons().indexOf(box->clickedButton());
+    // buttons() keeps the order they were added in; a box closed otherwise
+    // answers with its escape.
+    return chosen < 0 ? int(buttons.size()) - 1 : chosen;
+}
+
+Messages::Choice Messages::yesNoCancel(QWidget *parent, const QString &text)
+{
+    return Choice(choose(
+        parent, text, {QStringLiteral("Evet"), QStringLiteral("Hayır"), QStringLiteral("Vazgeç")}));
 }
 
 void Messages::error(QWidget *parent, const db::DbError &e)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QMessageBox;
@@ -20,6 +21,13 @@ public:
     virtual void information(QWidget *parent, const QString &text) = 0;
     /// True only for Yes.
     virtual bool question(QWidget *parent, const QString &text) = 0;
+    /// A question with buttons of its own, the last one the escape (it is
+    /// also the answer when the box is closed): the index of the chosen one.
+    /// The first is the default.
+    virtual int choose(QWidget *parent, const QString &text, const QStringList &buttons) = 0;
+    /// "Evet" / "Hayır" / "Vazgeç" as the three answers of choose().
+    enum Choice { Yes = 0, No = 1, Cancel = 2 };
+    Choice yesNoCancel(QWidget *parent, const QString &text);
     /// An error the command could not handle: its Turkish text, and the
     /// engine's own text (if any) as the box's details; command abandoned.
     virtual void error(QWidget *parent, const QString &text, const QString &details) = 0;
@@ -32,12 +40,15 @@ class BoxMessages : public Messages {
 public:
     void information(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
+    int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
     /// The boxes as they are shown, for a look without running them.
     static std::unique_ptr<QMessageBox> informationBox(QWidget *parent, const QString &text);
     static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text);
+    static std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text,
+                                                  const QStringList &buttons);
     static std::unique_ptr<QMessageBox> errorBox(QWidget *parent, const QString &text,
                                                  const QString &details);
 };

@@ -20,6 +20,12 @@ bool ScriptedMessages::question(QWidget *, const QString &text)
     return m_answers.isEmpty() ? false : m_answers.dequeue();
 }
 
+int ScriptedMessages::choose(QWidget *, const QString &text, const QStringList &buttons)
+{
+    record(Kind::Choice, text, buttons.join(QLatin1Char('/')));
+    return m_choices.isEmpty() ? int(buttons.size()) - 1 : m_choices.dequeue();
+}
+
 void ScriptedMessages::error(QWidget *, const QString &text, const QString &details)
 {
     record(Kind::Error, text, details);

@@ -12,7 +12,7 @@ namespace mizro::ui {
 /// questions from a queue (No when the queue is empty).
 class ScriptedMessages : public Messages {
 public:
-    enum class Kind { Information, Question, Error };
+    enum class Kind { Information, Question, Error, Choice };
     struct Entry {
         Kind kind;
         QString text;
@@ -21,10 +21,13 @@ public:
 
     void information(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
+    /// Answers from its own queue; the escape (the last button) when empty.
+    int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
     void answer(bool yes) { m_answers.enqueue(yes); }
+    void answerChoice(int index) { m_choices.enqueue(index); }
     /// Called with each message as it is shown (for a test to act meanwhile).
     void onMessage(std::function<void(const Entry &)> hook) { m_hook = std::move(hook); }
 
@@ -38,6 +41,7 @@ private:
 
     QVector<Entry> m_entries;
     QQueue<bool> m_answers;
+    QQueue<int> m_choices;
     std::function<void(const Entry &)> m_hook;
 };
 

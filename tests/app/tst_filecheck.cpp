@@ -220,7 +220,13 @@ private slots:
                  (QStringList{AttendanceText,
                               "Meclis: 3 numaralı karar (tarihsiz) kayıt no 60 olan oturuma "
                               "bağlı, ama bu oturum yok (MKAR tablosu)."}));
-        QCOMPARE(s.result(), "2 sorun bulundu.");
+        // The rows of a new meeting that never reached its save are named as
+        // an entry that can be continued or removed.
+        QVERIFY2(s.result().startsWith("2 sorun bulundu.\nEncümen: tamamlanmamış oturum kaydı "
+                                       "(Kayıt no: 57, Karar yok, Katılan üye sayısı: 2)."),
+                 qPrintable(s.result()));
+        QVERIFY(s.result().contains("Meclis: tamamlanmamış oturum kaydı (Kayıt no: 60, Karar 3: "
+                                    "(özet yok), Katılan üye sayısı: 0)."));
         QVERIFY(s.output().contains("Relation"));
         QVERIFY(s.messages.entries().isEmpty());
         QVERIFY(s.button("Kontrol Et")->isEnabled());
@@ -371,6 +377,27 @@ private slots:
         QCOMPARE(t.exitCode, status);
         const QString all = t.out + t.err;
         QVERIFY2(all.contains(said), qPrintable(all));
+    }
+
+    // --repair shows the unfinished entry it removes; the file is clean after.
+    void adminRepairRemovesUnfinishedEntries()
+    {
+        test::DbCopy copy;
+        fillLeftovers(copy.path(),
+                      AttendanceLeftover +
+                          QStringList{"INSERT INTO EKAR (KAYNO,KARNO,SNO,OZET) VALUES "
+                                      "(57,12,1,'Yarım kalan karar')"});
+        Tool t = admin({"check", copy.path()});
+        QCOMPARE(t.exitCode, 1);
+        QVERIFY2(t.out.contains("Encümen: tamamlanmamış oturum kaydı (Kayıt no: 57, Karar 12: "
+                                "Yarım kalan karar, Katılan üye sayısı: 2)"),
+                 qPrintable(t.out));
+        t = admin({"check", copy.path(), "--repair"});
+        QVERIFY2(t.out.contains("- silindi: Encümen: Kayıt no: 57, Karar 12: Yarım kalan karar"),
+                 qPrintable(t.out));
+        QVERIFY(t.out.contains("Onarımdan sonra: Sorun bulunamadı."));
+        QCOMPARE(t.exitCode, 0);
+        QCOMPARE(admin({"check", copy.path()}).exitCode, 0);
     }
 
     void adminBackup()

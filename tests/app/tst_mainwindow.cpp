@@ -4,8 +4,13 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/statuspanel.h"
+#include "db/dataset.h"
 #include "db/query.h"
+#include "register/attendancerules.h"
+#include "register/meetingrules.h"
+#include "register/singleregister.h"
 #include "testsupport.h"
+#include "ui/body.h"
 #include "ui/collapsiblegroup.h"
 #include "ui/dialogrunner.h"
 #include "ui/scriptedmessages.h"
@@ -336,6 +341,81 @@ private slots:
         second.show();
         second.action(Command::Exit)->trigger();
         QVERIFY(!second.isVisible());
+    }
+
+    // Leaving with a register open asks first; with an entry open the clerk
+    // saves, drops or keeps it. A logout (endNow) asks nothing.
+    void leavingWithAnOpenRegisterAsks()
+    {
+        const QString year = QString::number(QDate::currentDate().year());
+        m_session->setWorkingYear(year);
+        m_session->setDefinitionsYear(year);
+        m_session->setMensek("1");
+        m_window->setRegisterFactory(Slot::EncSingle, [this](QWidget *parent) {
+            return new reg::SingleRegister(*m_session, ui::Body::committee(), *m_dialogs, parent);
+        });
+        m_window->show();
+        m_window->action(Command::EncRegister)->trigger();
+        auto *r = qobject_cast<reg::SingleRegister *>(m_window->registerScreen(Slot::EncSingle));
+        QVERIFY(r);
+        QApplication::processEvents();
+
+        // Browsing: a plain question, No by default.
+        m_window->action(Command::Exit)->trigger();
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_messages->last(), "Programdan çıkılsın mı?");
+
+        // An entry with a member present: "Vazgeç" stays, "Hayır" drops it.
+        r->firstButton();
+        QCOMPARE(r->mode(), reg::MeetingScreen::Mode::New);
+        const int kayno = r->meetings().meetings().value("KAYNO").toInt();
+        db::Query(m_session->database(),
+                  "INSERT INTO EUYE (YIL,UKOD,ADSOY,DUR) VALUES (" + year + ",1,'Ali','A')")
+            .exec();
+        QVERIFY(r->attendance().add(kayno, 1));
+        m_messages->clear();
+        m_messages->answerChoice(2);
+        ui::CollapsibleGroup *exit = m_window->groups().last();
+        exit->header()->click();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!exit->isExpanded());
+        QCOMPARE(r->mode(), reg::MeetingScreen::Mode::New);
+        QCOMPARE(m_messages->entries().size(), 1);
+        QCOMPARE(m_messages->entries().first().details, "Evet/Hayır/Vazgeç");
+        QVERIFY(m_messages->last().startsWith("ENCÜMEN KARARLARI ekranında kaydedilmemiş"));
+
+        m_messages->answerChoice(1);
+        m_window->close();
+        QVERIFY(!m_window->isVisible());
+        m_session->database().connect();
+        QCOMPARE(db::Query(m_session->database(), "SELECT COUNT(*) FROM EKAT").scalar().toInt(), 0);
+
+        // Saved with "Evet"; a logout ends without a question.
+        for (const bool logout : {false, true}) {
+            app::MainWindow w(*m_session, *m_dialogs);
+            w.setRegisterFactory(Slot::EncSingle, [this](QWidget *parent) {
+                return new reg::SingleRegister(*m_session, ui::Body::committee(), *m_dialogs,
+                                               parent);
+            });
+            w.show();
+            w.action(Command::EncRegister)->trigger();
+            auto *s = qobject_cast<reg::SingleRegister *>(w.registerScreen(Slot::EncSingle));
+            QApplication::processEvents();
+            s->firstButton();
+            m_messages->clear();
+            if (logout) {
+                w.endNow();
+                QVERIFY(m_messages->entries().isEmpty());
+            } else {
+                m_messages->answerChoice(0);
+                w.close();
+            }
+            QVERIFY(!w.isVisible());
+            m_session->database().connect();
+            QCOMPARE(
+                db::Query(m_session->database(), "SELECT COUNT(*) FROM ENCUMEN").scalar().toInt(),
+                1);
+        }
     }
 };
 

@@ -92,13 +92,17 @@ private slots:
                  "Yalnız özet var, [otrno] değil.");
     }
 
+    // Members past the fifteenth go on in the third group: nobody present
+    // is left out of the decision text.
     void memberGroups_data()
     {
         QTest::addColumn<int>("members");
         QTest::addColumn<QStringList>("firstAndLast");
         QTest::newRow("none") << 0 << QStringList{"", "", "", "", "", ""};
         QTest::newRow("five") << 5 << QStringList{"1", "5", "", "", "", ""};
-        QTest::newRow("sixteen") << 16 << QStringList{"1", "5", "6", "10", "11", "15"};
+        QTest::newRow("fifteen") << 15 << QStringList{"1", "5", "6", "10", "11", "15"};
+        QTest::newRow("sixteen") << 16 << QStringList{"1", "5", "6", "10", "11", "16"};
+        QTest::newRow("sixty") << 60 << QStringList{"1", "5", "6", "10", "11", "60"};
     }
     void memberGroups()
     {
@@ -116,20 +120,23 @@ private slots:
                      firstAndLast[2 * g + 1]);
             QVERIFY(groups[g].isEmpty() || groups[g].endsWith('\r'));
         }
-        // The sixteenth is in no group.
-        QVERIFY(!groups.join(QString()).contains("16 - "));
+        // Each member once, in the attendance's order.
+        QCOMPARE(groups.join(QString()).count(" - "), members);
     }
 
-    void sixteenMembersFromTheDatabase()
+    // A council of 25 present: the decision text names all 25, in a
+    // template of three columns.
+    void councilOfTwentyFiveFromTheDatabase()
     {
         test::TestSession t;
         Meeting m;
-        m.members = 16;
-        const MergeValues v = fromDatabase(t, ui::Body::committee(), m);
-        QCOMPARE(v.members.size(), 16);
+        m.members = 25;
+        const MergeValues v = fromDatabase(t, ui::Body::council(), m);
+        QCOMPARE(v.members.size(), 25);
         const QString text = merged("<p>[UYELER]</p><p>[UYELER1]</p><p>[UYELER2]</p>", v);
-        QCOMPARE(text.count(" - "), 15);
-        QVERIFY(!text.contains("Üye16 "));
+        QCOMPARE(text.count(" - "), 25);
+        for (int i = 1; i <= 25; ++i)
+            QVERIFY2(text.contains(QStringLiteral("Üye%1 Işık - ").arg(i)), qPrintable(text));
     }
 
     void classicMemberGroups_data()
@@ -141,7 +148,10 @@ private slots:
                                  << QStringList{classicEntries(1, 8), classicEntries(9, 16), ""};
         QTest::newRow("twenty-five")
             << 25
-            << QStringList{classicEntries(1, 8), classicEntries(9, 16), classicEntries(17, 24)};
+            << QStringList{classicEntries(1, 8), classicEntries(9, 16), classicEntries(17, 25)};
+        QTest::newRow("sixty") << 60
+                               << QStringList{classicEntries(1, 8), classicEntries(9, 16),
+                                              classicEntries(17, 60)};
     }
     void classicMemberGroups()
     {

@@ -475,7 +475,9 @@ private slots:
         key(c, Qt::Key_F5);
         key(a, Qt::Key_F5);
         QCOMPARE(other.messages.entries().size(), 0);
-        QCOMPARE(t.messages().texts(), QStringList{reg::renumberedText("Karar", 42, 43)});
+        // Both took the meeting's next order number too.
+        QCOMPARE(t.messages().texts(), (QStringList{reg::renumberedText("Karar", 42, 43),
+                                                    reg::renumberedText("Sıra", 3, 4)}));
         QCOMPARE(t.scalar("SELECT OZET FROM EKAR WHERE KARNO=43").toString(),
                  "Birinci katibin kararı");
         QCOMPARE(t.scalar("SELECT OZET FROM EKAR WHERE KARNO=42").toString(),
@@ -499,6 +501,46 @@ private slots:
 
     // A template chosen in a classic editor is merged from the meeting's
     // date and time and the list's decision.
+    // A template merged with decision number 42, which another clerk stores
+    // first: the save is refused, the editor shows 43 and says the text still
+    // names 42; the next save, after the clerk's look, stores 43.
+    void mergedTextIsNotStoredUnderAnotherNumber()
+    {
+        const ui::Body &b = ui::Body::committee();
+        test::TestSession t;
+        Fixture f(t, b);
+        Fixture::addTemplate(t, 1, "E", "Karar şablonu", "<p>KARAR NO: [KARNO]</p>");
+        test::SecondSession other(t.copy().path(), QStringLiteral("2021"));
+        ClassicList mine(t.session(), b, 7);
+        ClassicList theirs(other.session, b, 7);
+        ClassicEditor a(t.session(), b, mine.source(), Mode::New);
+        ClassicEditor c(other.session, b, theirs.source(), Mode::New);
+        QVERIFY(a.prepare());
+        QVERIFY(c.prepare());
+        a.show();
+        c.show();
+        t.messages().answer(true);
+        a.popupClick(a.templateMenu()->actions().value(0));
+        QCOMPARE(a.container()->document()->toPlainText(), "KARAR NO: 42");
+        retype(a.summaryEdit(), "Birinci katibin kararı");
+        retype(c.summaryEdit(), "İkinci katibin kararı");
+        key(c, Qt::Key_F5);
+        t.messages().clear();
+        key(a, Qt::Key_F5);
+        QVERIFY(a.isVisible());
+        QCOMPARE(a.numberEdit()->text(), "43");
+        QCOMPARE(t.messages().last(),
+                 "Karar 43 numarasını aldı, ama metin 42 numarasıyla hazırlandı; karar "
+                 "kaydedilmedi. Metindeki karar numarasını düzeltip (ya da şablonu yeniden "
+                 "seçip) yeniden kaydediniz.");
+        QCOMPARE(t.scalar("SELECT COUNT(*) FROM EKAR WHERE KARNO=43").toInt(), 0);
+        t.messages().answer(true);
+        a.popupClick(a.templateMenu()->actions().value(0));
+        QCOMPARE(a.container()->document()->toPlainText(), "KARAR NO: 43");
+        key(a, Qt::Key_F5);
+        QCOMPARE(storedText(t, b, 7, 43), "KARAR NO: 43");
+    }
+
     void templateChoiceMerges_data()
     {
         QTest::addColumn<bool>("committee");

@@ -389,7 +389,8 @@ private slots:
         QCOMPARE(rules.meetings().currentRow(), 0);
         QCOMPARE(rules.lastMeetingNumber(), 1);
         QCOMPARE(t.scalar(QString("SELECT COUNT(*) FROM %1").arg(b.decisionTable)).toInt(), 1);
-        QCOMPARE(t.scalar(QString("SELECT COUNT(*) FROM %1").arg(b.attendanceTable)).toInt(), 1);
+        // Its attendance goes with it: rows of no meeting would be file faults.
+        QCOMPARE(t.scalar(QString("SELECT COUNT(*) FROM %1").arg(b.attendanceTable)).toInt(), 0);
     }
 
     // If the meeting itself cannot be deleted, its decisions stay too.

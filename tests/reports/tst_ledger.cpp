@@ -18,11 +18,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,6 +101,51 @@ QStringList gridColumn(LedgerScreen &screen, int column)
     return out;
 }
 
+/// The grid's rows as shown, each "meeting/decision".
+QStringList gridRows(LedgerScreen &screen)
+{
+    QStringList out;
+    QAbstractItemModel *m = screen.grid()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 2)).toString();
+    return out;
+}
+
+/// The book's rows in print order: "M<meeting number>" for a meeting band
+/// ("+" when repeated), the decision number for a decision band.
+QStringList bookRows(const ReportDocument &doc)
+{
+    QStringList out;
+    for (const ReportPage &p : doc.pages)
+        for (const PlacedBand &band : p.bands) {
+            if (band.kind == Kind::Detail)
+                out << "M" + band.texts[0] + (band.continued ? "+" : "");
+            else if (band.kind == Kind::SubDetail)
+                out << band.texts[0];
+        }
+    return out;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// A page of a PDF as a PNG beside it, to look at (MIZRO_KEEP_PAGES=DIR).
+void keepPage(const QString &pdf, int page, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("MIZRO_KEEP_PAGES");
+    if (dir.isEmpty())
+        return;
+    QProcess::execute("pdftoppm", {"-png", "-r", "80", "-singlefile", "-f", QString::number(page),
+                                   "-l", QString::number(page), pdf, dir + "/" + name});
+}
+
+const QDateTime PrintedAt(QDate(2026, 1, 5), QTime(14, 7));
+
 } // namespace
 
 class TestLedger : public QObject {
@@ -108,7 +155,7 @@ private slots:
     {
         test::TestSession t("2025");
         const ReportDocument doc = LedgerRules(t.db(), ui::Body::committee()).build("2025", 0);
-        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.pageCount(), 2); // and the closing page
         QCOMPARE(doc.pages[0].bands.size(), 3);
         QCOMPARE(doc.band(Kind::Title).elements.first().text, "ENCÜMEN KARAR DEFTERİ");
         QCOMPARE(texts(doc, Kind::Detail), QVector<QStringList>{QStringList(6)});
@@ -339,7 +386,7 @@ private slots:
         screen.printButton()->click();
         QCOMPARE(shown,
                  (QStringList{"QPrintDialog", "QPrintDialog", "mizro::reports::ReportPreview"}));
-        QCOMPARE(previewPages, 1);
+        QCOMPARE(previewPages, 2); // the ledger's page and the closing page
         QVERIFY(fitsPage);
         QVERIFY(t.session().ledgerPrinted());
         QVERIFY(screen.printedOnce());
@@ -432,16 +479,297 @@ private slots:
                                   "--month", "2", "--pdf", theirs});
         QVERIFY(admin.waitForFinished(60000));
         QCOMPARE(admin.exitCode(), 0);
-        QVERIFY(admin.readAllStandardOutput().contains("(2 sayfa,"));
-        QCOMPARE(doc.pageCount(), 2);
-        for (int page = 1; page <= 2; ++page)
-            QCOMPARE(pdfPageText(theirs, page), pdfPageText(ours, page));
+        QCOMPARE(doc.pageCount(), 3); // two pages of meetings and the closing page
+        QVERIFY(admin.readAllStandardOutput().contains("(3 sayfa,"));
+        // The same pages; the closing page's time printed is each one's own.
+        static const QRegularExpression printedAt("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d");
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(pdfPageText(theirs, page).replace(printedAt, "*"),
+                     pdfPageText(ours, page).replace(printedAt, "*"));
         QVERIFY(!pdfPageText(theirs, 1).contains("MART"));
+        QVERIFY(pdfPageText(theirs, 3).contains("Ayı : ŞUBAT"));
 
         admin.start(MIZRO_ADMIN,
                     {"ledger", t.copy().path(), "--body", "X", "--year", "2025", "--pdf", theirs});
         QVERIFY(admin.waitForFinished(60000));
         QCOMPARE(admin.exitCode(), 2);
+    }
+
+    // A council of 25 present: the member box names all 25, drawn a little
+    // smaller and its band grown, nothing cut; the decisions follow below.
+    // A council has up to 60 members.
+    void councilNamesEveryonePresent_data()
+    {
+        QTest::addColumn<int>("present");
+        QTest::newRow("25") << 25;
+        QTest::newRow("60") << 60;
+    }
+
+    void councilNamesEveryonePresent()
+    {
+        QFETCH(int, present);
+        test::TestSession t("2025");
+        const ui::Body &b = ui::Body::council();
+        meeting(t, b, 1, 4, QDate(2025, 3, 4), "OLAĞAN MECLİS TOPLANTISI");
+        for (int code = 1; code <= present; ++code) {
+            member(t, b, 2025, code, QString("Gülşen ÖZTÜRKOĞLU%1").arg(code),
+                   code == 1 ? "Belediye Başkanı" : "Meclis Üyesi");
+            attends(t, b, 1, code);
+        }
+        for (int d = 1; d <= 3; ++d)
+            decision(t, b, 1, d, d, QString("Karar özeti %1").arg(d));
+        const ReportDocument doc = LedgerRules(t.db(), b).build("2025", 0);
+        const PlacedBand &band = doc.pages[0].bands[1];
+        QCOMPARE(band.kind, Kind::Detail);
+        QVERIFY(band.extra > 0);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("council.pdf");
+        QVERIFY(ReportRenderer::writePdf(doc, pdf, nullptr));
+        keepPage(pdf, 1, QString("council-%1").arg(present));
+        const QVector<PdfWord> words = pdfWords(pdf);
+        double membersBottom = 0, decisionTop = 1e9, memberSize = 0;
+        QStringList named;
+        for (const PdfWord &w : words) {
+            if (w.page != 1)
+                continue;
+            if (w.text.startsWith("ÖZTÜRKOĞLU")) {
+                named << w.text.mid(10);
+                // Inside the member column, however long the list.
+                QVERIFY2(w.xMin >= 167.0 - 0.3 && w.xMax <= 282.1 + 0.3, qPrintable(w.text));
+                membersBottom = qMax(membersBottom, w.yMax);
+                memberSize = w.yMax - w.yMin;
+            }
+            if (w.text == "Karar" && w.xMin < 20)
+                decisionTop = qMin(decisionTop, w.yMin);
+        }
+        named.sort();
+        QStringList expected;
+        for (int code = 1; code <= present; ++code)
+            expected << QString::number(code);
+        expected.sort();
+        // Each name whole: "ÖZTÜRKOĞLU25" and its comma.
+        for (QString &n : named)
+            n.remove(',');
+        QCOMPARE(named, expected);
+        QVERIFY(pdfPageText(pdf, 1).contains("Gülşen ÖZTÜRKOĞLU1 Belediye Başkanı,"));
+        QVERIFY2(membersBottom < decisionTop, qPrintable(QString::number(membersBottom)));
+        QVERIFY(memberSize > 2.2); // no smaller than 7 pt
+    }
+
+    // Rows written in any order: the grid and the book by meeting date,
+    // meeting number and decision number.
+    void scrambledRowsComeOutInLedgerOrder_data()
+    {
+        QTest::addColumn<bool>("committee");
+        QTest::newRow("committee") << true;
+        QTest::newRow("council") << false;
+    }
+
+    void scrambledRowsComeOutInLedgerOrder()
+    {
+        QFETCH(bool, committee);
+        const ui::Body &b = bodyOf(committee);
+        test::TestSession t("2025");
+        meeting(t, b, 3, 3, QDate(2025, 5, 6));
+        meeting(t, b, 1, 2, QDate(2025, 3, 4));
+        meeting(t, b, 9, 1, QDate(2025, 3, 4));
+        for (const auto &[kayno, karno] :
+             QVector<QPair<int, int>>{{3, 7}, {1, 5}, {9, 2}, {3, 6}, {1, 3}, {9, 1}, {1, 4}})
+            decision(t, b, kayno, karno, karno, QString("Karar %1").arg(karno));
+        // Out of the engine's order of storage too: removed and written again.
+        t.exec(QString("DELETE FROM %1 WHERE KARNO=1").arg(b.decisionTable));
+        decision(t, b, 9, 1, 1, "Karar 1");
+        const ReportDocument doc = LedgerRules(t.db(), b).build("2025", 0);
+        QCOMPARE(bookRows(doc), (QStringList{"M1", "1", "2", "M2", "3", "4", "5", "M3", "6", "7"}));
+
+        ui::ScriptedDialogRunner dialogs;
+        LedgerScreen screen(t.session(), b, dialogs);
+        screen.show();
+        const QStringList grid{"1/1", "1/2", "2/3", "2/4", "2/5", "3/6", "3/7"};
+        QCOMPARE(gridRows(screen), grid);
+        screen.monthSelector()->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(screen.monthSelector(), Qt::Key_Down); // MART
+        QCOMPARE(gridRows(screen), grid.mid(0, 5));
+    }
+
+    // A meeting of 60 decisions runs over two pages: each page it reaches
+    // starts with its meeting band, marked "(devam)".
+    void continuedMeetingRepeatsItsBand()
+    {
+        test::TestSession t("2025");
+        const ui::Body &b = ui::Body::committee();
+        member(t, b, 2025, 1, "Ayşe KAYA", "Başkan");
+        meeting(t, b, 1, 1, QDate(2025, 1, 7), "İLK OTURUM");
+        meeting(t, b, 2, 2, QDate(2025, 1, 14), "UZUN OTURUM");
+        attends(t, b, 2, 1);
+        decision(t, b, 1, 1, 1, "Karar 1");
+        for (int d = 2; d <= 61; ++d)
+            decision(t, b, 2, d, d - 1, QString("Karar %1").arg(d));
+        const ReportDocument doc = LedgerRules(t.db(), b).build("2025", 0);
+        QCOMPARE(doc.pageCount(), 5); // four pages of decisions, the closing page
+        for (int page = 1; page < 4; ++page) {
+            const PlacedBand &first = doc.pages[page].bands.first();
+            QCOMPARE(first.kind, Kind::Detail);
+            QVERIFY(first.continued);
+            QCOMPARE(first.texts, texts(doc, Kind::Detail)[1]);
+            QCOMPARE(doc.pages[page].bands[1].kind, Kind::SubDetail);
+        }
+        // Every decision once, in order.
+        QStringList expected{"M1", "1", "M2"};
+        for (int d = 2; d <= 61; ++d)
+            expected << QString::number(d);
+        QStringList rows = bookRows(doc);
+        rows.removeAll("M2+");
+        QCOMPARE(rows, expected);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("continued.pdf");
+        QVERIFY(ReportRenderer::writePdf(doc, pdf, nullptr));
+        keepPage(pdf, 2, "continued");
+        // The mark stands under "Açıklama", inside each repeated band.
+        QVector<int> marked;
+        for (const PdfWord &w : pdfWords(pdf))
+            if (w.text == "(devam)") {
+                marked << w.page;
+                QVERIFY(qAbs(w.xMin - 81.0) < 0.5);
+                QVERIFY(w.yMin > 10 + 13.0 && w.yMax < 10 + 18.7);
+            }
+        QCOMPARE(marked, (QVector<int>{2, 3, 4}));
+        const QString second = pdfPageText(pdf, 2);
+        for (const char *text : {"UZUN OTURUM", "14/01/2025 10:30", "Ayşe KAYA Başkan,"})
+            QVERIFY2(second.contains(text), qPrintable(second));
+    }
+
+    // The closing page: what the book holds, the year's missing numbers
+    // named, its pages, when it was printed and the places to sign.
+    void closingPageNamesTheMissingNumbers_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole year")
+            << 0
+            << "Karar organı : Belediye Encümeni Yılı : 2025 Ayı : TÜMÜ Oturum sayısı : 3 "
+               "Karar sayısı : 6 İlk karar numarası : 1 Son karar numarası : 9 "
+               "Yılın eksik karar numaraları : 3, 7-8 Sayfa sayısı : 2 "
+               "Basım tarihi : 05/01/2026 14:07";
+        QTest::newRow("one month")
+            << 3
+            << "Karar organı : Belediye Encümeni Yılı : 2025 Ayı : MART Oturum sayısı : 1 "
+               "Karar sayısı : 2 İlk karar numarası : 6 Son karar numarası : 9 "
+               "Yılın eksik karar numaraları : 3, 7-8 Sayfa sayısı : 2 "
+               "Basım tarihi : 05/01/2026 14:07";
+    }
+
+    void closingPageNamesTheMissingNumbers()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, expected);
+        test::TestSession t("2025");
+        const ui::Body &b = ui::Body::committee();
+        meeting(t, b, 1, 1, QDate(2025, 1, 7));
+        meeting(t, b, 2, 2, QDate(2025, 2, 4));
+        meeting(t, b, 3, 3, QDate(2025, 3, 4));
+        meeting(t, b, 4, 1, QDate(2024, 12, 3)); // another year's numbers
+        for (const auto &[kayno, karno] :
+             QVector<QPair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 9}})
+            decision(t, b, kayno, karno, karno, QString("Karar %1").arg(karno));
+        decision(t, b, 4, 40, 1, "Geçen yıl");
+        t.exec("DELETE FROM EKAR WHERE KARNO=3");
+        LedgerRules rules(t.db(), b);
+        rules.setClock([] { return PrintedAt; });
+        const ReportDocument doc = rules.build("2025", month);
+        QCOMPARE(doc.title,
+                 month ? "ENCÜMEN KARAR DEFTERİ 2025 MART" : "ENCÜMEN KARAR DEFTERİ 2025");
+        QCOMPARE(doc.pageCount(), 2);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("closing.pdf");
+        QVERIFY(ReportRenderer::writePdf(doc, pdf, nullptr));
+        keepPage(pdf, 2, QString("closing-%1").arg(month));
+        const QString page = pdfPageText(pdf, 2);
+        QVERIFY2(page.startsWith("ENCÜMEN KARAR DEFTERİ KAPANIŞ TUTANAĞI " + expected),
+                 qPrintable(page));
+        QVERIFY2(page.endsWith("Belediye Başkanı Yazı İşleri Müdürü Adı Soyadı Adı Soyadı "
+                               "İmza İmza Sayfa 2 / 2"),
+                 qPrintable(page));
+    }
+
+    void missingNumbers_data()
+    {
+        QTest::addColumn<QVector<int>>("numbers");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("none") << QVector<int>{} << "";
+        QTest::newRow("whole") << QVector<int>{1, 2, 3} << "";
+        QTest::newRow("gaps") << QVector<int>{9, 2, 4, 5} << "1, 3, 6-8";
+    }
+
+    void missingNumbers()
+    {
+        QFETCH(QVector<int>, numbers);
+        QFETCH(QString, missing);
+        QCOMPARE(LedgerRules::missingNumbers(numbers), missing);
+    }
+
+    // An archival PDF: PDF/A-1b with the book's title in its metadata.
+    void archivalPdf()
+    {
+        QVERIFY(!QStandardPaths::findExecutable("pdfinfo").isEmpty());
+        test::TestSession t("2025");
+        const ui::Body &b = ui::Body::council();
+        meeting(t, b, 1, 1, QDate(2025, 4, 1));
+        decision(t, b, 1, 1, 1, "Özet");
+        const ReportDocument doc = LedgerRules(t.db(), b).build("2025", 4);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("archival.pdf");
+        QVERIFY(ReportRenderer::writePdf(doc, pdf, nullptr));
+        const QString info = run("pdfinfo", {pdf});
+        QVERIFY2(info.contains(QRegularExpression("Title: +MECLİS KARAR DEFTERİ 2025 NİSAN\n")),
+                 qPrintable(info));
+        QVERIFY(info.contains(QRegularExpression("Creator: +MIZRO\n")));
+        const QString xmp = run("pdfinfo", {"-meta", pdf});
+        QVERIFY2(xmp.contains("<pdfaid:part>1</pdfaid:part>") || xmp.contains("pdfaid:part=\"1\""),
+                 qPrintable(xmp));
+        QVERIFY(xmp.contains("<pdfaid:conformance>B</pdfaid:conformance>") ||
+                xmp.contains("pdfaid:conformance=\"B\""));
+        QVERIFY(xmp.contains("MECLİS KARAR DEFTERİ 2025 NİSAN"));
+        // Every font embedded.
+        const QString fonts = run("pdffonts", {pdf});
+        for (const QString &line : fonts.split('\n').mid(2, -1))
+            if (!line.trimmed().isEmpty())
+                QVERIFY2(line.contains(QRegularExpression(" yes +(yes|no) +(yes|no) ")),
+                         qPrintable(line));
+    }
+
+    // One printer choice for one printout: the preview prints on the
+    // printer chosen before it, and is titled with the ledger's caption.
+    void previewPrintsOnTheChosenPrinter()
+    {
+        test::TestSession t("2025");
+        const ui::Body &b = ui::Body::council();
+        meeting(t, b, 1, 1, QDate(2025, 3, 4));
+        decision(t, b, 1, 1, 1, "Mart");
+        QTemporaryDir dir;
+        ui::ScriptedDialogRunner dialogs;
+        QStringList shown;
+        QString title;
+        dialogs.setScript([&](QDialog &d) {
+            shown << d.metaObject()->className();
+            if (auto *preview = qobject_cast<ReportPreview *>(&d)) {
+                title = preview->windowTitle();
+                preview->printAction()->trigger();
+                return preview->result();
+            }
+            return int(QDialog::Accepted);
+        });
+        LedgerScreen screen(t.session(), b, dialogs);
+        screen.printer().setOutputFileName(dir.filePath("printed.pdf"));
+        screen.show();
+        screen.printButton()->click();
+        QCOMPARE(shown, (QStringList{"QPrintDialog", "mizro::reports::ReportPreview"}));
+        QCOMPARE(title, "MECLİS KARAR DEFTERİ");
+        QVERIFY(!qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+        QVERIFY(pdfPageText(dir.filePath("printed.pdf"), 1).contains("Mart"));
+        QVERIFY(pdfPageText(dir.filePath("printed.pdf"), 2).contains("KAPANIŞ TUTANAĞI"));
     }
 
     // "Sayfa N / M" centred in the bottom margin of every page.
@@ -451,20 +779,22 @@ private slots:
                  "pdftotext (poppler-utils) is needed");
         test::TestSession t("2025");
         const ui::Body &b = ui::Body::committee();
-        // 10.6 + 3 x (19.1 + 14 x 8.9) = 441.7 mm: three pages of 190.
+        // 10.6 + 3 x (19.1 + 14 x 8.9) = 441.7 mm, with the meeting bands
+        // repeated where a meeting runs over: three pages of 190, and the
+        // closing page.
         for (int m = 1; m <= 3; ++m) {
             meeting(t, b, m, m, QDate(2025, 1, m));
             for (int d = 1; d <= 14; ++d)
                 decision(t, b, m, m * 100 + d, d, QString("Karar %1-%2").arg(m).arg(d));
         }
         const ReportDocument doc = LedgerRules(t.db(), b).build("2025", 0);
-        QCOMPARE(doc.pageCount(), 3);
+        QCOMPARE(doc.pageCount(), 4);
         QTemporaryDir dir;
         const QString pdf = dir.filePath("ledger.pdf");
         QVERIFY(ReportRenderer::writePdf(doc, pdf, nullptr));
         const QVector<PdfWord> words = pdfWords(pdf);
-        for (int page = 1; page <= 3; ++page) {
-            QVERIFY(pdfPageText(pdf, page).endsWith(QString("Sayfa %1 / 3").arg(page)));
+        for (int page = 1; page <= 4; ++page) {
+            QVERIFY(pdfPageText(pdf, page).endsWith(QString("Sayfa %1 / 4").arg(page)));
             double left = 1e9, right = 0, top = 0, bottom = 0;
             for (const PdfWord &w : words) {
                 if (w.page != page || w.yMin < 200)

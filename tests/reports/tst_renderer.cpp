@@ -222,6 +222,8 @@ private slots:
         for (const Box &b : boxes) {
             int inside = 0;
             for (const PdfWord &w : words) {
+                if (w.page != 1)
+                    continue;
                 if (w.xMin < b.left - 0.5 || w.xMin > b.right || w.yMin < b.top - 0.5 ||
                     w.yMin > b.bottom)
                     continue;

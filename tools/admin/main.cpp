@@ -54,7 +54,7 @@ int usage()
     err() << "Kullanım:\n"
              "  mizro-admin create PATH [--schema-version 14.001|12.002|12.001] [--demo] "
              "[--scale N]\n"
-             "  mizro-admin check PATH\n"
+             "  mizro-admin check PATH [--repair]\n"
              "      dosya kontrolü; çıkış kodu 0: sorun yok, 1: sorun bulundu,\n"
              "      3: dosya denetlenemedi\n"
              "  mizro-admin backup PATH OUT\n"
@@ -134,9 +134,11 @@ int create(const QStringList &args)
 
 int check(const QStringList &args)
 {
-    if (args.size() != 1 || args[0].startsWith(QStringLiteral("--")))
+    QStringList rest = args;
+    const bool repair = rest.removeAll(QStringLiteral("--repair")) > 0;
+    if (rest.size() != 1 || rest[0].startsWith(QStringLiteral("--")))
         return usage();
-    const QString path = args[0];
+    const QString path = rest[0];
     if (!db::Services::target(path).remote && !QFileInfo(path).isFile()) {
         err() << "Dosya yok: " << path << "\n";
         return 3;
@@ -151,7 +153,6 @@ int check(const QStringList &args)
         err() << "Dosya denetlenemedi: " << fullText(e) << "\n";
         return 3;
     }
-    database.disconnect();
     const db::Services::Validation &v = report.validation;
     if (v.clean()) {
         out() << "Doğrulama: hata bulunmadı (" << v.output.size() << " satır çıktı).\n";
@@ -165,7 +166,22 @@ int check(const QStringList &args)
     for (const app::FileCheck::Finding &f : report.findings())
         out() << "- " << f.text << "\n";
     out() << report.summary() << "\n";
-    return report.problemCount() == 0 ? 0 : 1;
+    if (!repair || report.unfinishedEntries.isEmpty()) {
+        database.disconnect();
+        return report.problemCount() == 0 ? 0 : 1;
+    }
+    out() << "Tamamlanmamış oturum kayıtları siliniyor:\n";
+    try {
+        for (const QString &line : app::FileCheck(database).removeUnfinished(report))
+            out() << "- silindi: " << line << "\n";
+        const app::FileCheck::Report after = app::FileCheck(database).leftovers();
+        out() << "Onarımdan sonra: " << after.summary() << "\n";
+        database.disconnect();
+        return after.problemCount() == 0 ? 0 : 1;
+    } catch (const db::DbError &e) {
+        err() << "Onarım yapılamadı: " << fullText(e) << "\n";
+        return 3;
+    }
 }
 
 int backup(const QStringList &args)
