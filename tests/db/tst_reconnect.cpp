@@ -138,7 +138,8 @@ private slots:
 
     // A restart while nobody works goes unnoticed: the next read and the
     // next command attach again by themselves, statements prepared before
-    // are prepared anew, and a data set keeps its rows and current row.
+    // are prepared anew, a data set keeps its rows and current row, and the
+    // session values are set again.
     void restartWhileIdleIsUnnoticed()
     {
         QVERIFY2(serve(), "the private server did not start");
@@ -150,8 +151,15 @@ private slots:
         db::Query count(db, "SELECT COUNT(*) FROM BIRIM");
         QCOMPARE(count.scalar().toInt(), 2);
 
+        db.setSessionValue("ENTRY", 101);
+
         QVERIFY(server.restart());
         QCOMPARE(count.scalar().toInt(), 2);
+        // What marks the clerk's connection marks the new one too.
+        QCOMPARE(db::Query(db, "SELECT RDB$GET_CONTEXT('USER_SESSION', 'ENTRY') FROM RDB$DATABASE")
+                     .scalar()
+                     .toString(),
+                 "101");
         ds.reopen();
         QCOMPARE(ds.count(), 2);
         QCOMPARE(ds.value("BIRKOD").toString(), "2");
