@@ -2,6 +2,7 @@
 
 #include "fbapi.h"
 #include "query.h"
+#include "services.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -56,6 +57,18 @@ Database::~Database()
 void Database::connect()
 {
     disconnect();
+    try {
+        attach();
+    } catch (const DbError &e) {
+        // Not a loss: it never was connected.
+        if (e.kind() != DbError::Kind::ConnectionLost)
+            throw;
+        throw DbError(DbError::Kind::Connection, QString(), e.details(), e.codes(), e.sqlCode());
+    }
+}
+
+void Database::attach()
+{
     if (m_name.isEmpty())
         throw DbError(DbError::Kind::Connection, QStringLiteral("Veritabanı adı boş."));
     fb::guarded([&] {
@@ -74,6 +87,8 @@ void Database::connect()
         dropAttachment();
         throw;
     }
+    m_lost = false;
+    m_lostDetails.clear();
     ++m_generation;
     // Markers of work in progress belong to the clerk, not to one attachment.
     for (auto it = m_sessionValues.cbegin(); it != m_sessionValues.cend(); ++it)
@@ -100,6 +115,47 @@ void Database::applySessionValue(const QString &name, const QVariant &value)
     q.next();
 }
 
+void Database::recover()
+{
+    if (!m_lost)
+        return;
+    // Only between commands: what a command wrote died with its attachment,
+    // and only the clerk's next try runs it again.
+    if (m_attachment)
+        dropAttachment();
+    try {
+        attach();
+    } catch (const DbError &e) {
+        m_lostDetails = e.details();
+        throw lostError(e.details());
+    }
+}
+
+DbError Database::failed(const DbError &e)
+{
+    if (e.kind() != DbError::Kind::ConnectionLost)
+        return e;
+    if (!m_lost) {
+        m_lost = true;
+        m_lostDetails = e.details();
+    }
+    return DbError(DbError::Kind::ConnectionLost, lostError(QString()).message(), e.details(),
+                   e.codes(), e.sqlCode());
+}
+
+DbError Database::lostError(const QString &details) const
+{
+    const QString text =
+        Services::target(m_name).remote
+            ? QStringLiteral("Veritabanı sunucusuyla bağlantı koptu; işlem yapılamadı. Sunucuya "
+                             "yeniden ulaşılabildiğinde işlemi yineleyiniz: bağlantı "
+                             "kendiliğinden yeniden kurulur.")
+            : QStringLiteral("Veritabanı dosyasına ulaşılamıyor; işlem yapılamadı. Dosyaya "
+                             "yeniden ulaşılabildiğinde işlemi yineleyiniz: bağlantı "
+                             "kendiliğinden yeniden kurulur.");
+    return DbError(DbError::Kind::ConnectionLost, text, details);
+}
+
 ITransaction *Database::start(bool write, bool snapshot)
 {
     return fb::guarded([&] {
@@ -114,7 +170,7 @@ ITransaction *Database::start(bool write, bool snapshot)
         // the wait is bounded and the window can show that it waits.
         tpb.tag(isc_tpb_nowait);
         fb::Status st;
-        return attachment()->startTransaction(st.get(), tpb.length(), tpb.buffer());
+        return m_attachment->startTransaction(st.get(), tpb.length(), tpb.buffer());
     });
 }
 
@@ -142,6 +198,8 @@ QString Database::disconnect()
     if (m_attachment)
         dropAttachment();
     m_commandDepth = 0;
+    m_lost = false;
+    m_lostDetails.clear();
     return error;
 }
 
@@ -162,6 +220,8 @@ void Database::dropAttachment()
 
 IAttachment *Database::attachment() const
 {
+    if (m_lost)
+        throw lostError(m_lostDetails);
     if (!m_attachment)
         throw DbError(DbError::Kind::NotConnected, QString());
     return m_attachment;
@@ -169,27 +229,43 @@ IAttachment *Database::attachment() const
 
 ITransaction *Database::transaction()
 {
-    attachment();
-    if (m_write)
+    if (m_write) {
+        attachment(); // a command that lost its connection goes no further
         return m_write;
+    }
+    recover();
+    attachment();
     if (!m_read)
-        m_read = start(false, false);
+        m_read = watched([&] { return start(false, false); });
     return m_read;
 }
 
 void Database::beginCommand()
 {
-    if (!m_write)
-        m_write = start(true, false);
+    if (m_write)
+        return;
+    const bool knownLost = m_lost;
+    recover();
+    attachment();
+    try {
+        m_write = watched([&] { return start(true, false); });
+    } catch (const DbError &) {
+        if (knownLost || !m_lost)
+            throw;
+        recover();
+        m_write = watched([&] { return start(true, false); });
+    }
 }
 
 void Database::commitCommand()
 {
     if (!m_write)
         return;
-    fb::guarded([&] {
-        fb::Status st;
-        m_write->commit(st.get());
+    watched([&] {
+        fb::guarded([&] {
+            fb::Status st;
+            m_write->commit(st.get());
+        });
     });
     m_write = nullptr;
 }
@@ -201,7 +277,9 @@ void Database::rollbackCommand()
 
 ITransaction *Database::startSnapshot()
 {
-    return start(false, true);
+    recover();
+    attachment();
+    return watched([&] { return start(false, true); });
 }
 
 void Database::onRollback(std::function<void()> undo)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dberror.h"
+
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
@@ -54,7 +56,12 @@ public:
     /// Detaches; a command still open is rolled back. Never throws: the error
     /// text is returned (empty on success).
     QString disconnect();
-    bool isConnected() const { return m_attachment != nullptr; }
+    bool isConnected() const { return m_attachment != nullptr && !m_lost; }
+    /// The connection was found lost (the server went away, the file became
+    /// unreachable). The command that found it failed with
+    /// DbError::Kind::ConnectionLost; the next command attaches again, with
+    /// the same name and login, before it starts.
+    bool isLost() const { return m_lost; }
 
     /// Called with true when a write starts waiting for a row another clerk
     /// holds, and with false when the wait ends (a busy cursor, say).
@@ -63,7 +70,7 @@ public:
     /// A value of this attachment's USER_SESSION context (RDB$GET_CONTEXT),
     /// which other attachments see in MON$CONTEXT_VARIABLES while this one
     /// lives; a null value removes it. Kept and set again after every
-    /// connect. Throws DbError.
+    /// connect, and on the new attachment after a lost connection. Throws DbError.
     void setSessionValue(const QString &name, const QVariant &value);
 
     /// Bumped on every connect, so prepared statements know to prepare again.
@@ -78,12 +85,24 @@ public:
     static void createFile(const QString &path) { createFile(path, CreateOptions{}); }
 
     // For db/ only.
+    /// Runs f, which talks to the engine; an error that says the connection
+    /// is gone marks it lost and is told as such (ConnectionLost).
+    template <typename F> auto watched(F &&f) -> decltype(f());
+    /// Runs f, which writes nothing, outside a command: when it is what finds
+    /// the connection lost, it runs once more on a new one.
+    template <typename F> auto reading(F &&f) -> decltype(f());
+    /// The error of a lost connection, with the engine's text as details.
+    DbError lostError(const QString &details) const;
     Firebird::IAttachment *attachment() const;
     /// The transaction statements run in now: the command's while one is
-    /// open, else the read transaction.
+    /// open, else the read transaction (on a new connection when the old one
+    /// was lost).
     Firebird::ITransaction *transaction();
     bool inCommand() const { return m_write != nullptr; }
     int &commandDepth() { return m_commandDepth; }
+    /// Starts the command's transaction, on a new connection when the old
+    /// one was lost, also when it is the start that finds it lost: nothing
+    /// of the command has run yet.
     void beginCommand();
     /// A full commit; on failure the command stays open for rollbackCommand().
     void commitCommand();
@@ -105,6 +124,10 @@ public:
     template <typename F> auto waitingForLocks(F &&f) -> decltype(f());
 
 private:
+    void attach();
+    /// Attaches again after a loss; throws the lost error while it cannot.
+    void recover();
+    DbError failed(const DbError &e);
     Firebird::ITransaction *start(bool write, bool snapshot);
     bool retryAfterLock(const QElapsedTimer &waited);
     void endWaiting();
@@ -122,14 +145,37 @@ private:
     bool m_busyShown = false;
     std::function<void(bool)> m_busy;
     quint64 m_generation = 0;
+    bool m_lost = false;
+    QString m_lostDetails; // the engine's text when the loss was found
     QMap<QString, QVariant> m_sessionValues;
 };
 
 } // namespace mizro::db
 
-#include "dberror.h"
-
 namespace mizro::db {
+
+template <typename F> auto Database::watched(F &&f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const DbError &e) {
+        throw failed(e);
+    }
+}
+
+template <typename F> auto Database::reading(F &&f) -> decltype(f())
+{
+    // A loss known before is recovered from by the first run itself; only
+    // one found by that run is worth a second.
+    const bool knownLost = m_lost;
+    try {
+        return watched(f);
+    } catch (const DbError &) {
+        if (knownLost || inCommand() || !m_lost)
+            throw;
+    }
+    return watched(f);
+}
 
 template <typename F> auto Database::waitingForLocks(F &&f) -> decltype(f())
 {

@@ -187,6 +187,11 @@ void DataSet::readRows(const Row &keepKey, int keepIndex)
     QVector<Row> rows;
     QStringList fields;
     QVector<int> lengths;
+    // The rows shown, should the read be cut off by a lost connection.
+    const QStringList shownFields = m_fields;
+    const QHash<QString, int> shownIndex = m_fieldIndex;
+    const QVector<QPair<QString, QString>> shownOrigins = m_origins;
+    const int shownTableFields = m_tableFieldCount;
     try {
         if (!m_select || m_select->sql() != m_selectSql)
             m_select = std::make_unique<Query>(m_db, m_selectSql);
@@ -223,10 +228,25 @@ void DataSet::readRows(const Row &keepKey, int keepIndex)
                 continue;
             rows.append(std::move(row));
         }
+    } catch (const DbError &e) {
+        // The same rows read again: they stay, with the current row and any
+        // typing, until the connection is back.
+        if (e.kind() == DbError::Kind::ConnectionLost && isOpen() && m_readSql == m_selectSql &&
+            m_readParams == m_params) {
+            m_fields = shownFields;
+            m_fieldIndex = shownIndex;
+            m_origins = shownOrigins;
+            m_tableFieldCount = shownTableFields;
+            throw;
+        }
+        close();
+        throw;
     } catch (...) {
         close();
         throw;
     }
+    m_readSql = m_selectSql;
+    m_readParams = m_params;
     beginResetModel();
     m_rows = std::move(rows);
     m_fieldLengths = lengths;

@@ -101,11 +101,14 @@ public:
     /// Lets a grid edit the cells in place.
     void setEditable(bool editable) { m_editable = editable; }
 
-    /// Reads the select. Throws DbError (the data set is then closed).
+    /// Reads the select. Throws DbError (the data set is then closed, unless
+    /// the connection was lost while it read the rows it shows again).
     void open();
     void close();
     /// Reads the select again; the current row stays the same row (by its
-    /// key fields when set, else by its index) where it can. Throws DbError.
+    /// key fields when set, else by its index) where it can. Throws DbError;
+    /// on a lost connection the rows, the current row and a pending edit
+    /// stay as they were.
     void reopen();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -213,6 +216,8 @@ private:
     Database &m_db;
     QString m_selectSql;
     QHash<QString, QVariant> m_params;
+    QString m_readSql; // what the rows shown were read with
+    QHash<QString, QVariant> m_readParams;
     QString m_sql[StatementCount];
     std::unique_ptr<Query> m_queries[StatementCount];
     std::unique_ptr<Query> m_select;

@@ -31,9 +31,20 @@ DbError::Kind DbError::classify(const QVector<qint64> &codes)
         return Kind::NotADatabase;
     if (codes.contains(isc_arith_except))
         return Kind::OutOfRange;
+    // The server went away, the attachment was shut down or killed, or the
+    // file stopped answering (an unplugged disk). At attach time the same
+    // codes mean the database cannot be opened (Database::connect).
+    static const qint64 lost[] = {
+        isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+        isc_conn_lost,     isc_shutdown,     isc_att_shutdown,  isc_net_server_shutdown,
+        isc_io_read_err,   isc_io_write_err, isc_bad_db_handle,
+    };
+    for (const qint64 code : lost) {
+        if (codes.contains(code))
+            return Kind::ConnectionLost;
+    }
     if (codes.contains(isc_io_error) || codes.contains(isc_io_open_err) ||
-        codes.contains(isc_network_error) || codes.contains(isc_unavailable) ||
-        codes.contains(isc_login))
+        codes.contains(isc_unavailable) || codes.contains(isc_login))
         return Kind::Connection;
     return Kind::Other;
 }
@@ -68,6 +79,8 @@ QString DbError::kindText(Kind kind)
         return QStringLiteral("Veritabanı bağlantısı yok.");
     case Kind::Connection:
         return QStringLiteral("Veritabanı açılamadı.");
+    case Kind::ConnectionLost:
+        return QStringLiteral("Veritabanıyla bağlantı koptu; işlem yapılamadı.");
     case Kind::NotADatabase:
         return QStringLiteral("Dosya bir veritabanı dosyası değil.");
     case Kind::Parameter:

@@ -13,17 +13,18 @@ class DbError : public std::runtime_error {
 public:
     enum class Kind {
         Other,
-        NotConnected, // no attachment
-        Connection,   // the file or server could not be opened
-        NotADatabase, // the file exists but is not a database
-        Duplicate,    // a primary or unique key already holds the value
-        TooLong,      // text longer than its column
-        OutOfRange,   // a number outside its column's range
-        NotANumber,   // text that does not convert to the column's type
-        MissingValue, // a required column left empty
-        LockConflict, // another user holds the row
-        Parameter,    // a named parameter that the statement does not have
-        RowChanged,   // the row was changed or deleted by someone else since it was read
+        NotConnected,   // no attachment
+        Connection,     // the file or server could not be opened
+        ConnectionLost, // the server or the file went away after the connection was made
+        NotADatabase,   // the file exists but is not a database
+        Duplicate,      // a primary or unique key already holds the value
+        TooLong,        // text longer than its column
+        OutOfRange,     // a number outside its column's range
+        NotANumber,     // text that does not convert to the column's type
+        MissingValue,   // a required column left empty
+        LockConflict,   // another user holds the row
+        Parameter,      // a named parameter that the statement does not have
+        RowChanged,     // the row was changed or deleted by someone else since it was read
     };
 
     /// text: the Turkish message (empty: the general one of the kind);

@@ -224,8 +224,8 @@ void Query::prepare()
     if (m_statement && m_preparedFor == m_db.generation() && m_db.isConnected())
         return;
     release();
+    ITransaction *tra = m_db.transaction(); // attaches again after a loss
     IAttachment *att = m_db.attachment();
-    ITransaction *tra = m_db.transaction();
     fb::guarded([&] {
         fb::Status st;
         // Kept only once everything about it is known.
@@ -444,20 +444,35 @@ fb::Ref<IMessageMetadata> Query::buildInput(QByteArray &buffer)
 void Query::exec()
 {
     close();
-    prepare();
     for (int i = 0; i < m_bound.size(); ++i) {
         if (!m_bound[i])
             throw DbError(DbError::Kind::Parameter,
                           QStringLiteral("%1 parametresine değer verilmedi.").arg(m_names[i]));
     }
-    if (!m_returnsRows && !m_db.inCommand()) {
-        // A statement that writes is a command of its own.
-        WriteGuard guard(m_db);
-        run();
-        guard.commit();
-    } else {
-        run();
+    if (m_db.inCommand()) {
+        m_db.watched([&] {
+            prepare();
+            run();
+        });
+        return;
     }
+    // Preparing writes nothing, nor does a read outside a command: either is
+    // simply done again when it is what finds the connection lost.
+    m_db.reading([&] {
+        prepare();
+        if (m_returnsRows)
+            run();
+    });
+    if (m_returnsRows)
+        return;
+    // A statement that writes is a command of its own; its start attaches
+    // again if need be, and the statement is then prepared anew.
+    WriteGuard guard(m_db);
+    m_db.watched([&] {
+        prepare();
+        run();
+    });
+    guard.commit();
 }
 
 void Query::run()
@@ -472,12 +487,15 @@ void Query::run()
             ITransaction *tra = m_db.transaction();
             if (m_snapshot && !m_db.inCommand()) {
                 tra = m_snapshot->transaction();
+                // Its connection is gone: the report must begin again.
                 if (!tra)
-                    throw DbError(DbError::Kind::NotConnected, QString());
+                    throw m_db.lostError(QString());
             }
             m_cursor =
                 m_statement->openCursor(st.get(), tra, inMeta.get(), inBuffer.data(), m_outMeta, 0);
             m_cursorTransaction = tra;
+            m_fetched = 0;
+            m_mayReadAgain = !m_db.inCommand() && !m_snapshot;
             return;
         }
         const bool hasOutput = m_outMeta->getCount(st.get()) > 0;
@@ -498,14 +516,31 @@ bool Query::next()
 {
     if (!m_cursor)
         return false;
-    return fb::guarded([&] {
-        fb::Status st;
-        if (m_cursor->fetchNext(st.get(), m_outBuffer.data()) != IStatus::RESULT_OK) {
+    const auto fetch = [&] {
+        return fb::guarded([&] {
+            fb::Status st;
+            if (m_cursor->fetchNext(st.get(), m_outBuffer.data()) != IStatus::RESULT_OK) {
+                close();
+                return false;
+            }
+            ++m_fetched;
+            decodeRow();
+            return true;
+        });
+    };
+    if (m_fetched > 0 || !m_mayReadAgain)
+        return m_db.watched(fetch);
+    // The engine may send the select only with the first fetch: a loss found
+    // there is recovered from as one found by exec().
+    bool again = false;
+    return m_db.reading([&] {
+        if (again) {
             close();
-            return false;
+            prepare();
+            run();
         }
-        decodeRow();
-        return true;
+        again = true;
+        return fetch();
     });
 }
 

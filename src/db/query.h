@@ -102,6 +102,8 @@ private:
     const ReadSnapshot *m_snapshot = nullptr;
     Firebird::IResultSet *m_cursor = nullptr;
     Firebird::ITransaction *m_cursorTransaction = nullptr; // its BLOBs are read in it
+    qint64 m_fetched = 0;                                  // rows the open cursor has given
+    bool m_mayReadAgain = false;                           // the cursor reads outside a command
     Firebird::IMessageMetadata *m_outMeta = nullptr;
     QByteArray m_outBuffer;
     QStringList m_fields;

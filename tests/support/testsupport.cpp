@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLockFile>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -177,6 +178,56 @@ void typeText(QWidget *widget, const QString &text)
         QCoreApplication::sendEvent(widget, &press);
         QCoreApplication::sendEvent(widget, &release);
     }
+}
+
+PrivateServer::PrivateServer()
+{
+    m_running = run(QStringLiteral("start")) && QFile::copy(templateDatabase(), file());
+}
+
+PrivateServer::~PrivateServer()
+{
+    run(QStringLiteral("stop"));
+}
+
+bool PrivateServer::stop()
+{
+    return run(QStringLiteral("stop"));
+}
+
+bool PrivateServer::restart()
+{
+    return run(QStringLiteral("restart"));
+}
+
+QString PrivateServer::databaseName() const
+{
+    QFile port(m_dir.filePath(QStringLiteral("port")));
+    if (!port.open(QIODevice::ReadOnly))
+        return {};
+    return QStringLiteral("127.0.0.1/") + QString::fromLatin1(port.readAll()).trimmed() +
+           QLatin1Char(':') + file();
+}
+
+bool PrivateServer::run(const QString &command)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(MIZRO_FBSERVER), {command, m_dir.path()});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void endConnection(db::Database &victim)
+{
+    const QVariant id =
+        db::Query(victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).scalar();
+    db::Database admin;
+    admin.setDatabaseName(victim.databaseName());
+    admin.connect();
+    db::Query kill(admin,
+                   QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"));
+    kill.bind(QStringLiteral("ID"), id);
+    kill.exec();
 }
 
 SecondSession::SecondSession(const QString &path, const QString &year) : session(messages)

@@ -73,6 +73,32 @@ struct SecondSession {
     ui::Session session;
 };
 
+/// A Firebird server of the test's own on loopback (scripts/fbserver), with
+/// a copy of the template as its MIZRO.GDB, so that stopping it disturbs no
+/// other test.
+class PrivateServer {
+public:
+    PrivateServer();
+    ~PrivateServer();
+    bool isRunning() const { return m_running; }
+    bool stop();
+    /// Starts it again on the same port with the same files, whether it
+    /// was stopped or still runs (a restart as its clients meet it).
+    bool restart();
+    /// The name the program attaches the copy by: "127.0.0.1/port:path".
+    QString databaseName() const;
+    QString file() const { return m_dir.filePath(QStringLiteral("data/MIZRO.GDB")); }
+
+private:
+    bool run(const QString &command);
+    QTemporaryDir m_dir;
+    bool m_running = false;
+};
+
+/// Ends a connection from another one, as an administrator or a database
+/// shutdown does: its next command finds it lost.
+void endConnection(db::Database &victim);
+
 /// The columns of a table in their order.
 QStringList columns(db::Database &db, const QString &table);
 
