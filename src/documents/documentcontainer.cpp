@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 
 #include <QAction>
+#include <QDate>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -235,13 +236,22 @@ void DocumentContainer::printDocument()
     DocumentPrinter::print(*m_document, m_page, printer);
 }
 
+QString DocumentContainer::decisionFileName(bool committee, const QVariant &date,
+                                            const QVariant &number)
+{
+    const QDate d = date.toDate();
+    return QStringLiteral("%1-%2-Karar-%3.pdf")
+        .arg(committee ? QStringLiteral("Encümen") : QStringLiteral("Meclis"),
+             d.isValid() ? QString::number(d.year()) : QStringLiteral("0000"),
+             QString::number(number.toInt()));
+}
+
 void DocumentContainer::exportPdf()
 {
     if (!printable())
         return;
-    QString path =
-        m_files.saveFile(this, QStringLiteral("PDF Olarak Kaydet"), QStringLiteral("karar.pdf"),
-                         QStringLiteral("PDF dosyaları (*.pdf)"));
+    QString path = m_files.saveFile(this, QStringLiteral("PDF Olarak Kaydet"), fileName(),
+                                    QStringLiteral("PDF dosyaları (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

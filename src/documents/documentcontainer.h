@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -92,12 +93,20 @@ public:
     void printDocument();
     /// Asks for a file name and writes the document as PDF there.
     void exportPdf();
+    /// The file name the PDF dialog proposes, asked when it opens
+    /// ("karar.pdf" until set).
+    void setFileName(std::function<QString()> name) { m_fileName = std::move(name); }
+    QString fileName() const { return m_fileName ? m_fileName() : QStringLiteral("karar.pdf"); }
+    /// A decision's file name: its body, year and number
+    /// ("Encümen-2026-Karar-12.pdf").
+    static QString decisionFileName(bool committee, const QVariant &date, const QVariant &number);
 
 signals:
     void stateChanged(mizro::documents::DocumentContainer::State state);
 
 private:
     void take(std::unique_ptr<TextDocument> document);
+    std::function<QString()> m_fileName;
     void discard();
     void setState(State state);
     void requireDocument() const;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace mizro::lists {
@@ -31,7 +32,18 @@ DepartmentList::DepartmentList(ui::Session &session, QWidget *parent)
     m_exit->setAutoDefault(false);
     connect(m_exit, &QPushButton::clicked, this, &DepartmentList::reject);
 
+    // Adding is found without knowing the grid's keys.
+    auto *add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                QStringLiteral("Birim Ekle (Ins)"), this);
+    add->setObjectName(QStringLiteral("BirimEkle"));
+    add->setAutoDefault(false);
+    add->setFocusPolicy(Qt::TabFocus);
+    connect(add, &QPushButton::clicked, this, [this] {
+        m_grid->setFocus();
+        m_grid->addRow();
+    });
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
     buttons->addStretch(1);
     buttons->addWidget(m_exit);
     auto *layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "ui/fieldbinder.h"
+#include "ui/remainingcounter.h"
 
 #include <QGridLayout>
 #include <QIntValidator>
@@ -23,7 +24,12 @@ QToolButton *pictureButton(QWidget *parent, QStyle::StandardPixmap icon, const Q
     b->setToolTip(DecisionCard::hint());
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab like any other control, and seen when it is.
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 2px solid transparent; border-radius: 3px; padding: 1px; }"
+        "QToolButton:hover { border-color: palette(mid); }"
+        "QToolButton:focus { border-color: palette(highlight); }"));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return b;
 }
@@ -54,6 +60,8 @@ DecisionCard::DecisionCard(QWidget *parent)
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     }
     m_summary->setTabChangesFocus(true);
+    new ui::RemainingCounter(
+        m_summary, [this] { return m_ds ? m_ds->fieldLength(QStringLiteral("OZET")) : 0; });
     m_summary->setMinimumHeight(m_summary->fontMetrics().lineSpacing() * 2 + 8);
     m_summary->setMinimumWidth(m_summary->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
 

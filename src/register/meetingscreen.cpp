@@ -5,6 +5,7 @@
 #include "registerparts.h"
 
 #include "db/dataset.h"
+#include "ui/focuskeeper.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 
@@ -30,6 +31,7 @@ MeetingScreen::MeetingScreen(ui::Session &session, const ui::Body &body, ui::Dia
     connect(m_first, &QPushButton::clicked, this, &MeetingScreen::firstButton);
     connect(m_second, &QPushButton::clicked, this, &MeetingScreen::secondButton);
     connect(m_exit, &QPushButton::clicked, this, &MeetingScreen::exitWindow);
+    ui::keepFocusInside(this);
 }
 
 MeetingScreen::~MeetingScreen() = default;
@@ -65,6 +67,7 @@ void MeetingScreen::firstButton()
         beginNew();
     else
         saveMeeting();
+    ui::returnFocus(this);
 }
 
 void MeetingScreen::secondButton()
@@ -73,6 +76,7 @@ void MeetingScreen::secondButton()
         beginChange();
     else
         cancelEntry();
+    ui::returnFocus(this);
 }
 
 void MeetingScreen::exitWindow()

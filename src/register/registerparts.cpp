@@ -18,6 +18,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace mizro::reg {
@@ -140,12 +142,34 @@ void closeRegister(QWidget *screen, QCloseEvent *event, bool byCommand, bool clo
         screen->showMinimized();
 }
 
+void tabOrder(const QList<QWidget *> &order)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : order) {
+        if (!w)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+QPushButton *addButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
 AttendancePanel::AttendancePanel(ui::Session &session, const ui::Body &body,
                                  ui::DialogRunner &dialogs, AttendanceRules &rules,
                                  std::function<int()> recordNumber, QWidget *parent)
     : QGroupBox(QStringLiteral("Toplantıya Katılan Üyeler"), parent), m_session(session),
       m_body(body), m_dialogs(dialogs), m_rules(rules), m_recordNumber(std::move(recordNumber)),
-      m_grid(new ui::DataGrid(session.messages(), this))
+      m_grid(new ui::DataGrid(session.messages(), this)),
+      m_add(addButton(QStringLiteral("Üye Ekle (Ins)"), this))
 {
     QFont bold = font();
     bold.setBold(true);
@@ -169,11 +193,30 @@ AttendancePanel::AttendancePanel(ui::Session &session, const ui::Body &body,
         menu.addAction(QStringLiteral("Sil"), this, &AttendancePanel::removeMember);
         menu.exec(m_grid->viewport()->mapToGlobal(at));
     });
+    // The pick list is found without the context menu: a button, and
+    // Insert while the grid has the focus.
+    m_add->setObjectName(QStringLiteral("UyeEkle"));
+    m_add->setToolTip(QStringLiteral("Toplantıya katılan üye ekler (Insert)"));
+    m_add->setEnabled(false);
+    connect(m_add, &QPushButton::clicked, this, &AttendancePanel::addMembers);
+    auto *insert = new QAction(QStringLiteral("Ekle"), m_grid);
+    insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    insert->setShortcutContext(Qt::WidgetShortcut);
+    connect(insert, &QAction::triggered, this, &AttendancePanel::addMembers);
+    m_grid->addAction(insert);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
+    layout->addWidget(m_add, 0, Qt::AlignLeft);
     QFont plain = m_grid->font();
     plain.setBold(false);
     m_grid->setFont(plain);
+    m_add->setFont(plain);
+}
+
+void AttendancePanel::setMenuAttached(bool attached)
+{
+    m_attached = attached;
+    m_add->setEnabled(attached);
 }
 
 void AttendancePanel::list(int recordNumber)

@@ -146,6 +146,22 @@ SingleRegister::SingleRegister(ui::Session &session, const ui::Body &body,
     key(QStringLiteral("Çık"), Qt::Key_Escape, &SingleRegister::exitWindow);
     key(QStringLiteral("Karar"), Qt::Key_F5, nullptr);
 
+    // Tab in reading order: the list, the meeting, its members, the
+    // decision's particulars, the cards, then the button bar.
+    QList<QWidget *> order{
+        m_list, m_number,      m_type,           m_date,
+        m_time, m_description, m_attendanceGrid, m_attendancePanel->addMembersButton()};
+    for (const char *name : {"ETUR", "EKAYTAR", "EVSAY", "EKAYNO", "EVTAR", "BKOD", "KSAAT"})
+        order << m_decisionArea->findChild<QWidget *>(QLatin1String(name));
+    for (int slot = 0; slot < m_cards->visibleCards(); ++slot) {
+        auto *card = static_cast<DecisionCard *>(m_cards->card(slot));
+        order << card->number() << card->order() << card->summary() << card->deleteButton()
+              << card->textButton() << card->saveButton();
+    }
+    order << m_decisionArea->findChild<QWidget *>(QStringLiteral("KararEkle")) << m_first
+          << m_second << m_delete << m_exit;
+    tabOrder(order);
+
     db::DataSet &meetings = m_meetings->meetings();
     connect(&meetings, &db::DataSet::currentRowChanged, this, [this] {
         if (!m_reading)
@@ -323,6 +339,10 @@ QWidget *SingleRegister::buildDecisionArea()
         for (QLineEdit *e : {paperNumber, registryNumber, time})
             e->setMaximumWidth(dateWidth * 3 / 4);
         time->setToolTip(QStringLiteral("Karar saati"));
+        // A department is read by its whole name.
+        m_department->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        connect(m_department, &QComboBox::currentTextChanged, m_department,
+                [this](const QString &name) { m_department->setToolTip(name); });
 
         auto *grid = new QGridLayout;
         grid->addWidget(new QLabel(QStringLiteral("Evrak Türü"), box), 0, 0);
@@ -381,6 +401,18 @@ QWidget *SingleRegister::buildDecisionArea()
                   m_decisions->decisions().lastErrorDetails());
     });
     layout->addWidget(m_cards, 1);
+    // Adding a decision without the context menu: a button, and Insert
+    // anywhere in the decision area.
+    QPushButton *add = addButton(QStringLiteral("Karar Ekle (Ins)"), box);
+    add->setObjectName(QStringLiteral("KararEkle"));
+    add->setToolTip(QStringLiteral("Oturuma yeni bir karar ekler (Insert)"));
+    connect(add, &QPushButton::clicked, this, &SingleRegister::addDecision);
+    auto *insert = new QAction(QStringLiteral("Ekle"), box);
+    insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    insert->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(insert, &QAction::triggered, this, &SingleRegister::addDecision);
+    box->addAction(insert);
+    layout->addWidget(add, 0, Qt::AlignLeft);
     setDeleteLabel(QStringLiteral("Karar   Sil"));
     plainFonts(box);
     return box;
@@ -537,6 +569,10 @@ void SingleRegister::focusSummary()
 
 void SingleRegister::saveMeeting()
 {
+    // An impossible date or time is told as such, before the checks that
+    // would read it as empty.
+    if (!readable(m_meetingFields))
+        return;
     const db::DataSet &decisions = m_decisions->decisions();
     MeetingRules::ScreenState screen;
     screen.typeChosen = m_type->currentIndex() >= 0;
@@ -567,8 +603,7 @@ void SingleRegister::saveMeeting()
         }
         return;
     }
-    if (!readable(m_meetingFields) ||
-        (m_decisions->decisions().isEditing() && !readable(m_decisionFields)))
+    if (m_decisions->decisions().isEditing() && !readable(m_decisionFields))
         return;
     followMeetingValues();
     bool saved = false;

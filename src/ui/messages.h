@@ -18,8 +18,10 @@ class Messages {
 public:
     virtual ~Messages() = default;
     virtual void information(QWidget *parent, const QString &text) = 0;
-    /// True only for Yes.
-    virtual bool question(QWidget *parent, const QString &text) = 0;
+    /// True only for Yes. about: what the question is about (the meeting or
+    /// decision by its number), shown under the text.
+    virtual bool question(QWidget *parent, const QString &text,
+                          const QString &about = QString()) = 0;
     /// An error the command could not handle: its Turkish text, and the
     /// engine's own text (if any) as the box's details; command abandoned.
     virtual void error(QWidget *parent, const QString &text, const QString &details) = 0;
@@ -31,13 +33,14 @@ public:
 class BoxMessages : public Messages {
 public:
     void information(QWidget *parent, const QString &text) override;
-    bool question(QWidget *parent, const QString &text) override;
+    bool question(QWidget *parent, const QString &text, const QString &about = QString()) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
     /// The boxes as they are shown, for a look without running them.
     static std::unique_ptr<QMessageBox> informationBox(QWidget *parent, const QString &text);
-    static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text);
+    static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text,
+                                                    const QString &about = QString());
     static std::unique_ptr<QMessageBox> errorBox(QWidget *parent, const QString &text,
                                                  const QString &details);
 };

@@ -20,7 +20,8 @@ public:
     };
 
     void information(QWidget *parent, const QString &text) override;
-    bool question(QWidget *parent, const QString &text) override;
+    /// A question's "about" is kept as its details.
+    bool question(QWidget *parent, const QString &text, const QString &about = QString()) override;
     using Messages::error;
     void error(QWidget *parent, const QString &text, const QString &details) override;
 
