@@ -39,6 +39,7 @@
 #include "ui/collapsiblegroup.h"
 #include "ui/dialogrunner.h"
 #include "ui/messages.h"
+#include "ui/programicon.h"
 #include "ui/scriptedmessages.h"
 #include "ui/session.h"
 
@@ -160,6 +161,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.filePath("settings"));
     QApplication app(argc, argv);
     app::useTurkish(app);
+    QApplication::setWindowIcon(ui::programIcon());
     const QStringList args = QApplication::arguments();
     if (args.size() != 2) {
         QTextStream(stderr) << "Kullanım: mizro-screenshots ÇIKTI_DİZİNİ\n";
