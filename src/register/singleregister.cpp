@@ -332,12 +332,15 @@ QWidget *SingleRegister::buildDecisionArea()
         m_decisionFields->bind(time, QStringLiteral("SAAT"), Kind::Time,
                                QString::fromLatin1(ui::FieldBinder::timeMask()));
         m_decisionFields->bindChoice(m_department, QStringLiteral("BKOD"));
-        const int dateWidth =
-            registered->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16;
+        // Each box as wide as its value: the department's name gets the rest.
+        const auto fit = [registered](const char *widest) {
+            return registered->fontMetrics().horizontalAdvance(QLatin1String(widest)) + 16;
+        };
         for (QLineEdit *e : {registered, paperDate})
-            e->setMaximumWidth(dateWidth);
-        for (QLineEdit *e : {paperNumber, registryNumber, time})
-            e->setMaximumWidth(dateWidth * 3 / 4);
+            e->setMaximumWidth(fit("00/00/00000"));
+        paperNumber->setMaximumWidth(fit("000000000"));
+        registryNumber->setMaximumWidth(fit("0000000"));
+        time->setMaximumWidth(fit("00:000"));
         time->setToolTip(QStringLiteral("Karar saati"));
         // A department is read by its whole name.
         m_department->setSizeAdjustPolicy(QComboBox::AdjustToContents);
