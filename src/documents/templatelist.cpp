@@ -5,6 +5,7 @@
 #include "templaterules.h"
 
 #include "db/dataset.h"
+#include "ui/addbutton.h"
 #include "ui/dialogrunner.h"
 #include "ui/messages.h"
 #include "ui/session.h"
@@ -18,7 +19,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace mizro::documents {
@@ -61,10 +61,8 @@ TemplateList::TemplateList(ui::Session &session, ui::DialogRunner &dialogs, QWid
     m_exit->setAutoDefault(false);
     connect(m_exit, &QPushButton::clicked, this, [this] { leave(); });
     // A new template is found without the context menu: a button, and Insert.
-    auto *add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
-                                QStringLiteral("Şablon Ekle (Ins)"), this);
+    QPushButton *add = ui::addButton(QStringLiteral("Şablon Ekle (Ins)"), this);
     add->setObjectName(QStringLiteral("SablonEkle"));
-    add->setAutoDefault(false);
     connect(add, &QPushButton::clicked, this, &TemplateList::addTemplate);
     auto *insert = new QShortcut(QKeySequence(Qt::Key_Insert), this);
     connect(insert, &QShortcut::activated, this, &TemplateList::addTemplate);

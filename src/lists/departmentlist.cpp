@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace mizro::lists {
@@ -33,15 +32,8 @@ DepartmentList::DepartmentList(ui::Session &session, QWidget *parent)
     connect(m_exit, &QPushButton::clicked, this, &DepartmentList::reject);
 
     // Adding is found without knowing the grid's keys.
-    auto *add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
-                                QStringLiteral("Birim Ekle (Ins)"), this);
+    QPushButton *add = m_grid->addRowButton(QStringLiteral("Birim Ekle (Ins)"), this);
     add->setObjectName(QStringLiteral("BirimEkle"));
-    add->setAutoDefault(false);
-    add->setFocusPolicy(Qt::TabFocus);
-    connect(add, &QPushButton::clicked, this, [this] {
-        m_grid->setFocus();
-        m_grid->addRow();
-    });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addStretch(1);

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace mizro::lists {
@@ -75,15 +74,8 @@ MemberList::MemberList(ui::Session &session, const ui::Body &body, QWidget *pare
     top->addWidget(m_year);
     top->addStretch(1);
     // Adding is found without knowing the grid's keys.
-    auto *add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
-                                QStringLiteral("Üye Ekle (Ins)"), this);
+    QPushButton *add = m_grid->addRowButton(QStringLiteral("Üye Ekle (Ins)"), this);
     add->setObjectName(QStringLiteral("UyeEkle"));
-    add->setAutoDefault(false);
-    add->setFocusPolicy(Qt::TabFocus);
-    connect(add, &QPushButton::clicked, this, [this] {
-        m_grid->setFocus();
-        m_grid->addRow();
-    });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addStretch(1);

@@ -5,6 +5,7 @@
 
 #include "db/dataset.h"
 #include "db/dberror.h"
+#include "ui/addbutton.h"
 #include "ui/datagrid.h"
 #include "ui/dialogrunner.h"
 #include "ui/messages.h"
@@ -19,7 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace mizro::reg {
@@ -154,22 +154,13 @@ void tabOrder(const QList<QWidget *> &order)
     }
 }
 
-QPushButton *addButton(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::TabFocus);
-    return b;
-}
-
 AttendancePanel::AttendancePanel(ui::Session &session, const ui::Body &body,
                                  ui::DialogRunner &dialogs, AttendanceRules &rules,
                                  std::function<int()> recordNumber, QWidget *parent)
     : QGroupBox(QStringLiteral("Toplantıya Katılan Üyeler"), parent), m_session(session),
       m_body(body), m_dialogs(dialogs), m_rules(rules), m_recordNumber(std::move(recordNumber)),
       m_grid(new ui::DataGrid(session.messages(), this)),
-      m_add(addButton(QStringLiteral("Üye Ekle (Ins)"), this))
+      m_add(ui::addButton(QStringLiteral("Üye Ekle (Ins)"), this))
 {
     QFont bold = font();
     bold.setBold(true);

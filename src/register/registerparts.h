@@ -61,9 +61,6 @@ void closeRegister(QWidget *screen, QCloseEvent *event, bool byCommand, bool clo
 /// Tab runs through the widgets in this order (missing ones skipped).
 void tabOrder(const QList<QWidget *> &order);
 
-/// A visible "Ekle" beside a list: a flat button naming its key.
-QPushButton *addButton(const QString &text, QWidget *parent);
-
 /// "Toplantıya Katılan Üyeler": the current meeting's attendance, with the
 /// "Ekle" / "Sil" menu while attached (an entry is open).
 class AttendancePanel : public QGroupBox {

@@ -11,6 +11,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "documents/decisioneditor.h"
+#include "ui/addbutton.h"
 #include "ui/body.h"
 #include "ui/cardlist.h"
 #include "ui/datagrid.h"
@@ -406,7 +407,7 @@ QWidget *SingleRegister::buildDecisionArea()
     layout->addWidget(m_cards, 1);
     // Adding a decision without the context menu: a button, and Insert
     // anywhere in the decision area.
-    QPushButton *add = addButton(QStringLiteral("Karar Ekle (Ins)"), box);
+    QPushButton *add = ui::addButton(QStringLiteral("Karar Ekle (Ins)"), box);
     add->setObjectName(QStringLiteral("KararEkle"));
     add->setToolTip(QStringLiteral("Oturuma yeni bir karar ekler (Insert)"));
     connect(add, &QPushButton::clicked, this, &SingleRegister::addDecision);

@@ -1,5 +1,6 @@
 #include "datagrid.h"
 
+#include "addbutton.h"
 #include "messages.h"
 
 #include "db/dataset.h"
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -135,6 +137,16 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         index.row() != m_dataSet->currentRow())
         return false;
     return QTableView::edit(index, trigger, event);
+}
+
+QPushButton *DataGrid::addRowButton(const QString &text, QWidget *parent)
+{
+    QPushButton *b = addButton(text, parent);
+    connect(b, &QPushButton::clicked, this, [this] {
+        setFocus();
+        addRow();
+    });
+    return b;
 }
 
 void DataGrid::addRow()

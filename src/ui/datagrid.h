@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+class QPushButton;
+
 namespace mizro::db {
 class DataSet;
 }
@@ -41,6 +43,8 @@ public:
     bool goToRow(int row);
     /// Appends a new row and puts the cursor on it (Insert; editable grids).
     void addRow();
+    /// A button beside the grid that does what Insert does.
+    QPushButton *addRowButton(const QString &text, QWidget *parent);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
