@@ -60,8 +60,6 @@ DecisionCard::DecisionCard(QWidget *parent)
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     }
     m_summary->setTabChangesFocus(true);
-    new ui::RemainingCounter(
-        m_summary, [this] { return m_ds ? m_ds->fieldLength(QStringLiteral("OZET")) : 0; });
     m_summary->setMinimumHeight(m_summary->fontMetrics().lineSpacing() * 2 + 8);
     m_summary->setMinimumWidth(m_summary->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
 
@@ -74,6 +72,12 @@ DecisionCard::DecisionCard(QWidget *parent)
     grid->addWidget(label(QStringLiteral("Sıra No"), m_body), 0, 1);
     grid->addWidget(m_order, 1, 1, Qt::AlignTop);
     grid->addWidget(label(QStringLiteral("Özeti"), m_body), 0, 2);
+    // The characters left, beside the caption, once the end is near.
+    grid->addWidget(new ui::RemainingCounter(
+                        m_summary,
+                        [this] { return m_ds ? m_ds->fieldLength(QStringLiteral("OZET")) : 0; },
+                        m_body),
+                    0, 2, Qt::AlignRight);
     grid->addWidget(m_summary, 1, 2);
     grid->addWidget(m_delete, 0, 3, 2, 1);
     grid->addWidget(m_text, 0, 4, 2, 1);

@@ -8,7 +8,7 @@
 namespace mizro::ui {
 
 RemainingCounter::RemainingCounter(QLineEdit *edit)
-    : QLabel(edit), m_box(edit), m_used([edit] { return int(edit->text().size()); }),
+    : QLabel(edit), m_box(edit), m_over(true), m_used([edit] { return int(edit->text().size()); }),
       m_limit([edit] { return edit->maxLength(); })
 {
     connect(edit, &QLineEdit::textChanged, this, &RemainingCounter::update);
@@ -19,9 +19,10 @@ RemainingCounter::RemainingCounter(QLineEdit *edit)
     update();
 }
 
-RemainingCounter::RemainingCounter(QPlainTextEdit *edit, std::function<int()> limit)
-    : QLabel(edit), m_box(edit), m_used([edit] { return int(edit->toPlainText().size()); }),
-      m_limit(std::move(limit))
+RemainingCounter::RemainingCounter(QPlainTextEdit *edit, std::function<int()> limit,
+                                   QWidget *parent)
+    : QLabel(parent ? parent : edit), m_box(edit), m_over(!parent),
+      m_used([edit] { return int(edit->toPlainText().size()); }), m_limit(std::move(limit))
 {
     connect(edit, &QPlainTextEdit::textChanged, this, &RemainingCounter::update);
     edit->installEventFilter(this);
@@ -44,9 +45,11 @@ void RemainingCounter::update()
 {
     const QString shown = text(m_used(), m_limit());
     setText(shown);
-    setVisible(!shown.isEmpty());
-    if (!shown.isEmpty())
-        place();
+    if (m_over) {
+        setVisible(!shown.isEmpty());
+        if (!shown.isEmpty())
+            place();
+    }
 }
 
 void RemainingCounter::place()
@@ -65,7 +68,7 @@ void RemainingCounter::place()
 
 bool RemainingCounter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_box && event->type() == QEvent::Resize && isVisible())
+    if (m_over && watched == m_box && event->type() == QEvent::Resize && isVisible())
         place();
     return QLabel::eventFilter(watched, event);
 }

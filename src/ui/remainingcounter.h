@@ -15,8 +15,10 @@ class RemainingCounter : public QLabel {
 public:
     /// The box's own maximum length is the limit.
     explicit RemainingCounter(QLineEdit *edit);
-    /// limit(): the characters the box takes (0: no limit known).
-    RemainingCounter(QPlainTextEdit *edit, std::function<int()> limit);
+    /// limit(): the characters the box takes (0: no limit known). With a
+    /// parent other than the box, the count is a label for the parent's
+    /// layout (beside the box's caption) instead of lying over the text.
+    RemainingCounter(QPlainTextEdit *edit, std::function<int()> limit, QWidget *parent = nullptr);
 
     /// "Kalan: N" when N is near the end of the limit, else empty.
     static QString text(int used, int limit);
@@ -29,6 +31,7 @@ private:
     void place();
 
     QWidget *m_box;
+    bool m_over; // lies over the box, in its corner
     std::function<int()> m_used;
     std::function<int()> m_limit;
 };

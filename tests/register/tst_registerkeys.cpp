@@ -347,12 +347,11 @@ private slots:
         d.press(Qt::Key_F4);
         d->findChild<QPushButton *>("KararEkle")->click();
         QPlainTextEdit *summary = d->currentCard()->summary();
-        auto *left = summary->findChild<QLabel *>("Kalan");
-        QVERIFY(left);
+        auto *left = d->currentCard()->findChild<QLabel *>("Kalan");
+        QVERIFY(left && left->isVisible());
         test::typeText(summary, QString(100, 'a'));
-        QVERIFY(left->isHidden());
+        QVERIFY(left->text().isEmpty());
         test::typeText(summary, QString(25, 'b'));
-        QVERIFY(left->isVisible());
         QCOMPARE(left->text(), "Kalan: 15");
         test::typeText(summary, QString(20, 'c'));
         QCOMPARE(summary->toPlainText().size(), 140);

@@ -191,7 +191,10 @@ int main(int argc, char **argv)
     window.ibaseAc(QDate::currentDate(), work.path());
     window.tanimOku();
     app::attachScreens(window, session, dialogs);
-    window.resize(1280, 800);
+    // A laptop's screen, whatever the offscreen one measures.
+    window.placeOnScreen();
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1366, 768);
     bool activated = false;
     QObject::connect(&window, &app::MainWindow::activationFinished, [&] { activated = true; });
     window.show();
@@ -306,9 +309,11 @@ int main(int argc, char **argv)
     }
     // Each body's register in the frame, browsing, then entering a meeting
     // with a decision being added, at both screen sizes.
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
+    for (const QSize size : {QSize(1366, 768), QSize(1280, 800), QSize(1024, 768)}) {
         window.resize(size);
-        const QString suffix = size.width() == 1280 ? QString() : QStringLiteral("-1024x768");
+        const QString suffix = size.width() == 1366
+                                   ? QString()
+                                   : QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         for (Command c : {Command::EncRegister, Command::MecRegister}) {
             window.run(c);
             auto *screen = static_cast<reg::SingleRegister *>(
@@ -329,9 +334,11 @@ int main(int argc, char **argv)
     }
     // The classic registers, and each one's decision list on its last meeting.
     session.setMensek(QStringLiteral("0"));
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
+    for (const QSize size : {QSize(1366, 768), QSize(1280, 800), QSize(1024, 768)}) {
         window.resize(size);
-        const QString suffix = size.width() == 1280 ? QString() : QStringLiteral("-1024x768");
+        const QString suffix = size.width() == 1366
+                                   ? QString()
+                                   : QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         for (Command c : {Command::EncRegister, Command::MecRegister}) {
             window.run(c);
             auto *screen = static_cast<reg::ClassicRegister *>(
