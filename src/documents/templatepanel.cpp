@@ -1,5 +1,6 @@
 #include "templatepanel.h"
 
+#include "ui/focuskeeper.h"
 #include "ui/remainingcounter.h"
 
 #include <QComboBox>
@@ -40,6 +41,7 @@ TemplatePanel::TemplatePanel(int row, int descriptionLength, QWidget *parent)
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
         b->setMinimumSize(48, 48);
+        ui::showsFocus(b);
     }
 
     auto *grid = new QGridLayout(this);

@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "ui/fieldbinder.h"
+#include "ui/focuskeeper.h"
 #include "ui/remainingcounter.h"
 
 #include <QGridLayout>
@@ -24,12 +25,7 @@ QToolButton *pictureButton(QWidget *parent, QStyle::StandardPixmap icon, const Q
     b->setToolTip(DecisionCard::hint());
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    // Reached by Tab like any other control, and seen when it is.
-    b->setFocusPolicy(Qt::TabFocus);
-    b->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 2px solid transparent; border-radius: 3px; padding: 1px; }"
-        "QToolButton:hover { border-color: palette(mid); }"
-        "QToolButton:focus { border-color: palette(highlight); }"));
+    ui::showsFocus(b);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return b;
 }

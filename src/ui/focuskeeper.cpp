@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolButton>
 #include <QWidget>
 
 namespace mizro::ui {
@@ -62,6 +63,15 @@ void keepFocusInside(QWidget *screen)
                          if (pushedOut || !now)
                              returnFocus(screen);
                      });
+}
+
+void showsFocus(QToolButton *button)
+{
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 2px solid transparent; border-radius: 3px; padding: 1px; }"
+        "QToolButton:hover { border-color: palette(mid); }"
+        "QToolButton:focus { border-color: palette(highlight); }"));
 }
 
 } // namespace mizro::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+class QToolButton;
 class QWidget;
 
 namespace mizro::ui {
@@ -17,5 +18,9 @@ void keepFocusInside(QWidget *screen);
 /// Puts the focus back into the screen once the running command is done,
 /// when the screen is the one in front and the focus is elsewhere.
 void returnFocus(QWidget *screen);
+
+/// A flat picture button that Tab reaches and that shows when it has the
+/// focus (a flat button draws no focus of its own).
+void showsFocus(QToolButton *button);
 
 } // namespace mizro::ui
