@@ -1,11 +1,17 @@
 #include "application.h"
 
+#include "ui/programicon.h"
+
 #include <QMessageBox>
 #include <exception>
 
 namespace mizro::app {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Every window takes it: the frame, the registers, the dialogs.
+    setWindowIcon(ui::programIcon());
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -10,6 +10,7 @@
 #include "register/meetingscreen.h"
 #include "ui/collapsiblegroup.h"
 #include "ui/dialogrunner.h"
+#include "ui/focuskeeper.h"
 #include "ui/messages.h"
 #include "ui/programend.h"
 #include "ui/session.h"
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTime>
 #include <QTimer>
@@ -262,6 +264,7 @@ void MainWindow::openRegister(Command command)
                 sub->showMaximized(); // a register put aside comes back whole
             m_mdi->setActiveSubWindow(sub);
             sub->raise();
+            focusActiveScreen();
         }
         return;
     }
@@ -280,6 +283,7 @@ void MainWindow::openRegister(Command command)
     // The registers are the day's work: they take the whole frame.
     sub->showMaximized();
     m_mdi->setActiveSubWindow(sub);
+    focusActiveScreen();
 }
 
 void MainWindow::runDialog(Command command)
@@ -292,6 +296,46 @@ void MainWindow::runDialog(Command command)
     m_dialogs.exec(*dialog);
     if (command == Command::GeneralDefinitions)
         refreshDefinitions();
+    focusActiveScreen();
+}
+
+void MainWindow::focusActiveScreen()
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    QWidget *screen = sub ? sub->widget() : nullptr;
+    if (!screen)
+        return;
+    ui::focusHome(screen)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        placeOnScreen();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void MainWindow::placeOnScreen()
+{
+    m_placed = true;
+    const QRect available = screen()->availableGeometry();
+    // A laptop's screen: the whole of it, so that the registers' button bars
+    // are never below its edge.
+    const bool small = available.width() < 1400 || available.height() < 900;
+    const QByteArray remembered = Settings::windowPlace();
+    if (!remembered.isEmpty() && restoreGeometry(remembered)) {
+        const QRect frame = frameGeometry();
+        if (isMaximized() || (frame.width() <= available.width() &&
+                              frame.height() <= available.height() && available.intersects(frame)))
+            return;
+    }
+    const QSize wanted(qMin(1200, available.width()), qMin(780, available.height()));
+    resize(wanted);
+    move(available.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
+    if (small)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QString MainWindow::kurum() const
@@ -416,7 +460,8 @@ void MainWindow::formActivate()
         }
         m_status->dateLine()->setText(dateLine(QDate::currentDate()));
         readDefinitionsIntoStatus();
-        collapseAllGroups();
+        // The groups stay as the clerk opened them: the commands do not
+        // move under the pointer after each dialog.
     } catch (const db::DbError &e) {
         // Shown once; its own box closing must not run the routine again.
         m_session.messages().error(this, e);
@@ -446,6 +491,7 @@ QString MainWindow::closeRoutine()
     emit closing();
     const QString error = m_session.database().disconnect();
     Settings::writeMensek(m_session.mensek());
+    Settings::writeWindowPlace(saveGeometry());
     return error;
 }
 

@@ -103,12 +103,22 @@ public:
     void refreshDefinitions();
     void collapseAllGroups();
     void updateClock();
+    /// Fits the window to the screen it opens on: its remembered place when
+    /// that fits, else at most the available area, maximized on a small
+    /// screen. Done once, before the window is first shown.
+    void placeOnScreen();
+    /// A screen the window opened is done: the focus goes back to the
+    /// register in front, so that its keys work at once.
+    void focusActiveScreen();
 
 signals:
     /// The activation routine ran to its end (not stopped by an error).
     void activationFinished();
     /// The close routine runs: whatever talks to the network lets go.
     void closing();
+
+public:
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -152,6 +162,7 @@ private:
     bool m_leftForOwnWindow = false;
     bool m_closed = false;
     bool m_endRequested = false;
+    bool m_placed = false;
 };
 
 } // namespace mizro::app

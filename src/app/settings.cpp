@@ -87,4 +87,17 @@ void Settings::writeMensek(const QString &mensek)
     key.sync();
 }
 
+// A value of this program alone, beside the registry values it shares.
+QByteArray Settings::windowPlace()
+{
+    return openKey().value(QStringLiteral("Pencere/Konum")).toByteArray();
+}
+
+void Settings::writeWindowPlace(const QByteArray &place)
+{
+    QSettings key = openKey();
+    key.setValue(QStringLiteral("Pencere/Konum"), place);
+    key.sync();
+}
+
 } // namespace mizro::app

@@ -23,6 +23,9 @@ struct Settings {
     /// False when the settings store could not be written.
     static bool writeLocation(const QString &yil, const QString &srv, const QString &yol);
     static void writeMensek(const QString &mensek);
+    /// The main window's place and size as last left (empty: none yet).
+    static QByteArray windowPlace();
+    static void writeWindowPlace(const QByteArray &place);
 };
 
 /// "MIZRO.GDB" in the directory, on the server when one is given:

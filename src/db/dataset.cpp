@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTime>
 
@@ -764,6 +765,24 @@ void DataSet::failUnexpected(const std::exception &e)
 
 void DataSet::fail(const DbError &e)
 {
+    if (e.kind() == DbError::Kind::MissingValue && !m_errorTexts.contains(int(e.kind()))) {
+        // The engine names the column: the clerk is told the field by its
+        // caption (validation error for column "T"."F", value "*** null ***").
+        static const QRegularExpression column(
+            QStringLiteral("column \"?[^\".,\\s]*\"?\\.\"?([^\",\\s]+)"));
+        const QRegularExpressionMatch m = column.match(e.details());
+        if (m.hasMatch()) {
+            QString caption = m.captured(1);
+            for (const Column &c : std::as_const(m_columns)) {
+                if (c.field.compare(caption, Qt::CaseInsensitive) == 0 &&
+                    !c.title.trimmed().isEmpty())
+                    caption = c.title.trimmed();
+            }
+            fail(QStringLiteral("\"%1\" alanı boş bırakılamaz; kayıt yapılamadı.").arg(caption),
+                 e.kind(), e.details());
+            return;
+        }
+    }
     fail(m_errorTexts.value(int(e.kind()), e.message()), e.kind(), e.details());
 }
 

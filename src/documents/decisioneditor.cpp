@@ -88,6 +88,12 @@ bool DecisionEditor::prepare()
                                 PlaceholderMerge::text(d.value(QStringLiteral("SNO"))),
                                 PlaceholderMerge::text(d.value(QStringLiteral("TARIH"))),
                                 d.value(QStringLiteral("OZET")).toString().simplified().left(120)));
+    container()->setFileName([this] {
+        const db::DataSet &row = *m_source.decision;
+        return DocumentContainer::decisionFileName(m_body.isCommittee(),
+                                                   row.value(QStringLiteral("TARIH")),
+                                                   row.value(QStringLiteral("KARNO")));
+    });
     openDocument(stored);
     return true;
 }

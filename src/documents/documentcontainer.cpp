@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPrintDialog>
@@ -366,6 +368,16 @@ void DocumentContainer::printDocument()
     DocumentPrinter::print(*m_document, m_page, printer, DocumentPrinter::rangeOf(printer));
 }
 
+QString DocumentContainer::decisionFileName(bool committee, const QVariant &date,
+                                            const QVariant &number)
+{
+    const QDate d = date.toDate();
+    return QStringLiteral("%1-%2-Karar-%3.pdf")
+        .arg(committee ? QStringLiteral("Encümen") : QStringLiteral("Meclis"),
+             d.isValid() ? QString::number(d.year()) : QStringLiteral("0000"),
+             QString::number(number.toInt()));
+}
+
 void DocumentContainer::exportPdf()
 {
     exportAs(DocumentExport::Format::Pdf);
@@ -391,9 +403,10 @@ void DocumentContainer::exportAs(DocumentExport::Format format)
     }
     const QString suffix = DocumentExport::suffix(format);
     const QString name = DocumentExport::formatName(format);
-    QString path = m_files.saveFile(
-        this, name + QStringLiteral(" Olarak Kaydet"), QStringLiteral("karar.") + suffix,
-        name + QStringLiteral(" dosyaları (*.") + suffix + QLatin1Char(')'));
+    QString path =
+        m_files.saveFile(this, name + QStringLiteral(" Olarak Kaydet"),
+                         QFileInfo(fileName()).completeBaseName() + QLatin1Char('.') + suffix,
+                         name + QStringLiteral(" dosyaları (*.") + suffix + QLatin1Char(')'));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -120,12 +121,20 @@ public:
     /// Asks for a picture file for the top of every page, above the header.
     void insertHeaderPicture();
     QAction *headerPictureAction() const { return m_headerPictureAction; }
+    /// The file name the PDF dialog proposes, asked when it opens
+    /// ("karar.pdf" until set).
+    void setFileName(std::function<QString()> name) { m_fileName = std::move(name); }
+    QString fileName() const { return m_fileName ? m_fileName() : QStringLiteral("karar.pdf"); }
+    /// A decision's file name: its body, year and number
+    /// ("Encümen-2026-Karar-12.pdf").
+    static QString decisionFileName(bool committee, const QVariant &date, const QVariant &number);
 
 signals:
     void stateChanged(mizro::documents::DocumentContainer::State state);
 
 private:
     void take(std::unique_ptr<TextDocument> document);
+    std::function<QString()> m_fileName;
     void discard();
     void setState(State state);
     void showPages(bool on);

@@ -7,6 +7,7 @@
 #include "ui/messages.h"
 #include "ui/session.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -15,13 +16,20 @@ namespace mizro::documents {
 
 TemplatedDialog::TemplatedDialog(ui::Session &session, const ui::Body &body, QWidget *parent)
     : DocumentDialog(session, parent), m_body(body), m_menu(new QMenu(this)),
-      m_templateButton(new QPushButton(QStringLiteral("Şablon Ekle"), this))
+      m_templateButton(new QPushButton(QStringLiteral("F3-Şablon Ekle"), this))
 {
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     m_templateButton->setObjectName(QStringLiteral("SB3"));
     m_templateButton->setAutoDefault(false);
     m_templateButton->setFocusPolicy(Qt::NoFocus);
     connect(m_templateButton, &QPushButton::clicked, this, &TemplatedDialog::showTemplateMenu);
+    // Its key, as the editor's other commands have theirs.
+    auto *key = new QAction(this);
+    key->setObjectName(QStringLiteral("SablonEkle1"));
+    key->setShortcut(QKeySequence(Qt::Key_F3));
+    key->setShortcutContext(Qt::WindowShortcut);
+    connect(key, &QAction::triggered, this, &TemplatedDialog::showTemplateMenu);
+    addAction(key);
     buttons()->insertWidget(2, m_templateButton);
 }
 

@@ -5,6 +5,7 @@
 #include "templaterules.h"
 
 #include "db/dataset.h"
+#include "ui/addbutton.h"
 #include "ui/dialogrunner.h"
 #include "ui/messages.h"
 #include "ui/session.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace mizro::documents {
@@ -58,7 +60,14 @@ TemplateList::TemplateList(ui::Session &session, ui::DialogRunner &dialogs, QWid
     m_exit->setObjectName(QStringLiteral("BitBtn1"));
     m_exit->setAutoDefault(false);
     connect(m_exit, &QPushButton::clicked, this, [this] { leave(); });
+    // A new template is found without the context menu: a button, and Insert.
+    QPushButton *add = ui::addButton(QStringLiteral("Şablon Ekle (Ins)"), this);
+    add->setObjectName(QStringLiteral("SablonEkle"));
+    connect(add, &QPushButton::clicked, this, &TemplateList::addTemplate);
+    auto *insert = new QShortcut(QKeySequence(Qt::Key_Insert), this);
+    connect(insert, &QShortcut::activated, this, &TemplateList::addTemplate);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
     buttons->addStretch(1);
     buttons->addWidget(m_exit);
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,8 @@
 #include "templatepanel.h"
 
+#include "ui/focuskeeper.h"
+#include "ui/remainingcounter.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -24,6 +27,7 @@ TemplatePanel::TemplatePanel(int row, int descriptionLength, QWidget *parent)
     m_type->addItems({QStringLiteral("E"), QStringLiteral("M")});
     m_description->setObjectName(QStringLiteral("DBMemo1"));
     m_description->setTabChangesFocus(true);
+    new ui::RemainingCounter(m_description, [this] { return m_length; });
     m_description->setContextMenuPolicy(Qt::CustomContextMenu);
     m_bodyText->setObjectName(QStringLiteral("TURADI"));
     m_number->setObjectName(QStringLiteral("SNO"));
@@ -37,6 +41,7 @@ TemplatePanel::TemplatePanel(int row, int descriptionLength, QWidget *parent)
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
         b->setMinimumSize(48, 48);
+        ui::showsFocus(b);
     }
 
     auto *grid = new QGridLayout(this);

@@ -31,7 +31,11 @@ DepartmentList::DepartmentList(ui::Session &session, QWidget *parent)
     m_exit->setAutoDefault(false);
     connect(m_exit, &QPushButton::clicked, this, &DepartmentList::reject);
 
+    // Adding is found without knowing the grid's keys.
+    QPushButton *add = m_grid->addRowButton(QStringLiteral("Birim Ekle (Ins)"), this);
+    add->setObjectName(QStringLiteral("BirimEkle"));
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
     buttons->addStretch(1);
     buttons->addWidget(m_exit);
     auto *layout = new QVBoxLayout(this);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace mizro::lists {
@@ -72,7 +73,11 @@ MemberList::MemberList(ui::Session &session, const ui::Body &body, QWidget *pare
     top->addWidget(new QLabel(QStringLiteral("Yılı"), this));
     top->addWidget(m_year);
     top->addStretch(1);
+    // Adding is found without knowing the grid's keys.
+    QPushButton *add = m_grid->addRowButton(QStringLiteral("Üye Ekle (Ins)"), this);
+    add->setObjectName(QStringLiteral("UyeEkle"));
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
     buttons->addStretch(1);
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
@@ -81,9 +86,12 @@ MemberList::MemberList(ui::Session &session, const ui::Body &body, QWidget *pare
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
 
-    // Captions name keys but the buttons act on a click only.
+    // The keys the captions name: F5 saves; Esc (once the grid has no row
+    // of its own to drop) cancels.
     m_save->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
+    auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(saveKey, &QShortcut::activated, m_save, &QPushButton::click);
     connect(m_save, &QPushButton::clicked, this, &MemberList::saveAndClose);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_body.cancelStoresPendingMember)
@@ -95,6 +103,11 @@ MemberList::MemberList(ui::Session &session, const ui::Body &body, QWidget *pare
 }
 
 MemberList::~MemberList() = default;
+
+void MemberList::refusedEscape()
+{
+    m_cancel->click();
+}
 
 void MemberList::showEvent(QShowEvent *event)
 {

@@ -37,6 +37,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void refusedEscape() override;
 
 private:
     void saveAndClose();

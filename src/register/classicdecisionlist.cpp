@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -146,6 +147,16 @@ ClassicDecisionList::ClassicDecisionList(ui::Session &session, const ui::Body &b
     connect(m_change, &QPushButton::clicked, this, &ClassicDecisionList::changeDecision);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_delete, &QPushButton::clicked, this, &ClassicDecisionList::deleteDecision);
+    // The keys the captions name act where their buttons can be clicked
+    // (Esc is the dialog's own).
+    for (const auto &[key, button] : {std::pair{Qt::Key_F2, m_new}, std::pair{Qt::Key_F4, m_change},
+                                      std::pair{Qt::Key_F10, m_delete}}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, button, [b = button] {
+            if (b->isVisible() && b->isEnabled())
+                b->click();
+        });
+    }
 
     auto *top = new QHBoxLayout;
     top->addWidget(buildParticulars(), 2);

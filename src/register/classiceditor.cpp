@@ -213,6 +213,11 @@ bool ClassicEditor::prepare()
         return false;
     }
     m_fields->refresh();
+    container()->setFileName([this] {
+        return documents::DocumentContainer::decisionFileName(m_body.isCommittee(),
+                                                              meetingValue(QStringLiteral("TARIH")),
+                                                              row().value(QStringLiteral("KARNO")));
+    });
     openDocument(stored);
     return true;
 }

@@ -120,15 +120,17 @@ ClassicRegister::ClassicRegister(ui::Session &session, const ui::Body &body,
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
 
-    if (p.keys) {
-        // The council's menu: its entries carry the keys, and each acts only
-        // where its button can be clicked.
-        const auto entry = [this](const QString &text, Qt::Key key, QPushButton *button,
-                                  void (ClassicRegister::*command)()) {
-            m_keys << addKey(this, text, key, [this, button, command] {
+    {
+        // The keys the captions name, each acting only where its button can
+        // be clicked; the council's menu shows them as its entries.
+        const auto entry = [this, &p](const QString &text, Qt::Key key, QPushButton *button,
+                                      void (ClassicRegister::*command)()) {
+            QAction *a = addKey(this, text, key, [this, button, command] {
                 if (clickable(button))
                     (this->*command)();
             });
+            if (p.keys)
+                m_keys << a;
         };
         entry(QStringLiteral("yeni"), Qt::Key_F2, m_first, &ClassicRegister::firstButton);
         entry(QStringLiteral("ddeğiş"), Qt::Key_F4, m_second, &ClassicRegister::secondButton);
@@ -336,6 +338,13 @@ void ClassicRegister::beginChange()
 
 void ClassicRegister::saveMeeting()
 {
+    // An impossible date or time is told as such, before the checks that
+    // would read it as empty.
+    if (QWidget *box = m_fields->unreadable()) {
+        m_session.messages().information(this, m_fields->unreadableText(box));
+        box->setFocus();
+        return;
+    }
     MeetingRules::ScreenState screen;
     screen.typeChosen = m_type->currentIndex() >= 0;
     const MeetingRules::CheckResult check = m_meetings->check(screen);
@@ -343,11 +352,6 @@ void ClassicRegister::saveMeeting()
         m_session.messages().information(this, check.message);
         (check.field == MeetingRules::Field::Type ? static_cast<QWidget *>(m_type) : m_time)
             ->setFocus();
-        return;
-    }
-    if (QWidget *box = m_fields->unreadable()) {
-        m_session.messages().information(this, m_fields->unreadableText(box));
-        box->setFocus();
         return;
     }
     const bool saved = m_meetings->save();

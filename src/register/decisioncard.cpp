@@ -2,6 +2,8 @@
 
 #include "db/dataset.h"
 #include "ui/fieldbinder.h"
+#include "ui/focuskeeper.h"
+#include "ui/remainingcounter.h"
 
 #include <QGridLayout>
 #include <QIntValidator>
@@ -23,7 +25,7 @@ QToolButton *pictureButton(QWidget *parent, QStyle::StandardPixmap icon, const Q
     b->setToolTip(DecisionCard::hint());
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    ui::showsFocus(b);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return b;
 }
@@ -66,6 +68,12 @@ DecisionCard::DecisionCard(QWidget *parent)
     grid->addWidget(label(QStringLiteral("Sıra No"), m_body), 0, 1);
     grid->addWidget(m_order, 1, 1, Qt::AlignTop);
     grid->addWidget(label(QStringLiteral("Özeti"), m_body), 0, 2);
+    // The characters left, beside the caption, once the end is near.
+    grid->addWidget(new ui::RemainingCounter(
+                        m_summary,
+                        [this] { return m_ds ? m_ds->fieldLength(QStringLiteral("OZET")) : 0; },
+                        m_body),
+                    0, 2, Qt::AlignRight);
     grid->addWidget(m_summary, 1, 2);
     grid->addWidget(m_delete, 0, 3, 2, 1);
     grid->addWidget(m_text, 0, 4, 2, 1);

@@ -408,7 +408,10 @@ bool DecisionRules::remove(QWidget *parent)
                                  ? m_body.classicDecisionDeleteQuestion
                                  : QStringLiteral("BU KARAR SİLİNECEKTİR. "
                                                   "ONAYLIYORMUSUNUZ");
-    if (!m_session.messages().question(parent, question))
+    if (!m_session.messages().question(
+            parent, question,
+            QStringLiteral("Karar No: %1")
+                .arg(m_decisions->value(QStringLiteral("KARNO")).toString())))
         return false;
     if (!m_decisions->remove()) {
         m_error.set(m_decisions->lastError(), m_decisions->lastErrorDetails());

@@ -22,6 +22,16 @@ QString lines(std::initializer_list<QString> parts)
     return QStringList(parts).join(QLatin1Char('\n'));
 }
 
+/// The meeting a delete question is about: its number, date and decisions.
+QString deletionSubject(const db::DataSet &meetings, int decisions)
+{
+    return QStringLiteral("Oturum No: %1, Tarihi: %2, %3 karar")
+        .arg(
+            meetings.value(QStringLiteral("OTRNO")).toString(),
+            meetings.value(QStringLiteral("TARIH")).toDate().toString(QStringLiteral("dd/MM/yyyy")))
+        .arg(decisions);
+}
+
 } // namespace
 
 MeetingRules::MeetingRules(ui::Session &session, const ui::Body &body, Variant variant,
@@ -345,9 +355,10 @@ bool MeetingRules::remove(QWidget *parent)
     m_error.clear();
     if (m_meetings->currentRow() < 0 || m_meetings->state() == db::DataSet::State::Insert)
         return false;
-    if (!m_session.messages().question(parent, m_body.meetingDeleteQuestion))
-        return false;
     const QVariant kayno = m_meetings->value(QStringLiteral("KAYNO"));
+    if (!m_session.messages().question(parent, m_body.meetingDeleteQuestion,
+                                       deletionSubject(*m_meetings, m_counts.value(kayno.toInt()))))
+        return false;
     try {
         // The decisions and the meeting go together or not at all, and only
         // if nobody changed the meeting, or gave it a decision, since the

@@ -8,6 +8,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "ui/body.h"
+#include "ui/focuskeeper.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 
@@ -35,6 +36,7 @@ MeetingScreen::MeetingScreen(ui::Session &session, const ui::Body &body, ui::Dia
     connect(m_first, &QPushButton::clicked, this, &MeetingScreen::firstButton);
     connect(m_second, &QPushButton::clicked, this, &MeetingScreen::secondButton);
     connect(m_exit, &QPushButton::clicked, this, &MeetingScreen::exitWindow);
+    ui::keepFocusInside(this);
 }
 
 MeetingScreen::~MeetingScreen() = default;
@@ -70,6 +72,7 @@ void MeetingScreen::firstButton()
         beginNew();
     else
         saveMeeting();
+    ui::returnFocus(this);
 }
 
 void MeetingScreen::secondButton()
@@ -78,6 +81,7 @@ void MeetingScreen::secondButton()
         beginChange();
     else
         cancelEntry();
+    ui::returnFocus(this);
 }
 
 void MeetingScreen::exitWindow()

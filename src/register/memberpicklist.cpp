@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace mizro::reg {
@@ -32,6 +33,11 @@ MemberPickList::MemberPickList(ui::Session &session, const ui::Body &body, QWidg
     m_grid->setToolTip(QStringLiteral("Seçmek için Çift Tıklayınız"));
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { addCurrent(); });
+    // Return picks as a double click does.
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *pick = new QShortcut(QKeySequence(k), m_grid, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(pick, &QShortcut::activated, this, [this] { addCurrent(); });
+    }
     connect(m_addAll, &QPushButton::clicked, this, &MemberPickList::addAll);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     m_addAll->setAutoDefault(false);
@@ -43,6 +49,10 @@ MemberPickList::MemberPickList(ui::Session &session, const ui::Body &body, QWidg
     buttons->addWidget(m_exit);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Çift Tıklayark tek tek aktarabilirsiniz."), this));
+    auto *keys = new QLabel(QStringLiteral("Klavyeden: oklarla seçip Enter."), this);
+    keys->setObjectName(QStringLiteral("KeyHint"));
+    keys->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(keys);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
 }

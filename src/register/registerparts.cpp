@@ -5,6 +5,7 @@
 
 #include "db/dataset.h"
 #include "db/dberror.h"
+#include "ui/addbutton.h"
 #include "ui/datagrid.h"
 #include "ui/dialogrunner.h"
 #include "ui/messages.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mizro::reg {
@@ -140,12 +142,25 @@ void closeRegister(QWidget *screen, QCloseEvent *event, bool byCommand, bool clo
         screen->showMinimized();
 }
 
+void tabOrder(const QList<QWidget *> &order)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : order) {
+        if (!w)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 AttendancePanel::AttendancePanel(ui::Session &session, const ui::Body &body,
                                  ui::DialogRunner &dialogs, AttendanceRules &rules,
                                  std::function<int()> recordNumber, QWidget *parent)
     : QGroupBox(QStringLiteral("Toplantıya Katılan Üyeler"), parent), m_session(session),
       m_body(body), m_dialogs(dialogs), m_rules(rules), m_recordNumber(std::move(recordNumber)),
-      m_grid(new ui::DataGrid(session.messages(), this))
+      m_grid(new ui::DataGrid(session.messages(), this)),
+      m_add(ui::addButton(QStringLiteral("Üye Ekle (Ins)"), this))
 {
     QFont bold = font();
     bold.setBold(true);
@@ -169,11 +184,30 @@ AttendancePanel::AttendancePanel(ui::Session &session, const ui::Body &body,
         menu.addAction(QStringLiteral("Sil"), this, &AttendancePanel::removeMember);
         menu.exec(m_grid->viewport()->mapToGlobal(at));
     });
+    // The pick list is found without the context menu: a button, and
+    // Insert while the grid has the focus.
+    m_add->setObjectName(QStringLiteral("UyeEkle"));
+    m_add->setToolTip(QStringLiteral("Toplantıya katılan üye ekler (Insert)"));
+    m_add->setEnabled(false);
+    connect(m_add, &QPushButton::clicked, this, &AttendancePanel::addMembers);
+    auto *insert = new QAction(QStringLiteral("Ekle"), m_grid);
+    insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    insert->setShortcutContext(Qt::WidgetShortcut);
+    connect(insert, &QAction::triggered, this, &AttendancePanel::addMembers);
+    m_grid->addAction(insert);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
+    layout->addWidget(m_add, 0, Qt::AlignLeft);
     QFont plain = m_grid->font();
     plain.setBold(false);
     m_grid->setFont(plain);
+    m_add->setFont(plain);
+}
+
+void AttendancePanel::setMenuAttached(bool attached)
+{
+    m_attached = attached;
+    m_add->setEnabled(attached);
 }
 
 void AttendancePanel::list(int recordNumber)

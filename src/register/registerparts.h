@@ -8,6 +8,7 @@ class QAction;
 class QCloseEvent;
 class QComboBox;
 class QMdiSubWindow;
+class QPushButton;
 
 namespace mizro::db {
 class DataSet;
@@ -57,6 +58,9 @@ void firstShownInFrame(QWidget *screen, bool closeBox, std::function<bool()> nee
 void closeRegister(QWidget *screen, QCloseEvent *event, bool byCommand, bool closeBox,
                    bool browsing, const std::function<void()> &closeData);
 
+/// Tab runs through the widgets in this order (missing ones skipped).
+void tabOrder(const QList<QWidget *> &order);
+
 /// "Toplantıya Katılan Üyeler": the current meeting's attendance, with the
 /// "Ekle" / "Sil" menu while attached (an entry is open).
 class AttendancePanel : public QGroupBox {
@@ -67,7 +71,8 @@ public:
                     QWidget *parent = nullptr);
 
     ui::DataGrid *grid() const { return m_grid; }
-    void setMenuAttached(bool attached) { m_attached = attached; }
+    QPushButton *addMembersButton() const { return m_add; }
+    void setMenuAttached(bool attached);
     bool menuAttached() const { return m_attached; }
 
     /// Reads the meeting's attendance; a failure is told.
@@ -84,6 +89,7 @@ private:
     AttendanceRules &m_rules;
     std::function<int()> m_recordNumber;
     ui::DataGrid *m_grid;
+    QPushButton *m_add;
     bool m_attached = false;
 };
 

@@ -11,6 +11,7 @@
 #include "db/dataset.h"
 #include "db/dberror.h"
 #include "documents/decisioneditor.h"
+#include "ui/addbutton.h"
 #include "ui/body.h"
 #include "ui/cardlist.h"
 #include "ui/datagrid.h"
@@ -146,6 +147,22 @@ SingleRegister::SingleRegister(ui::Session &session, const ui::Body &body,
     key(QStringLiteral("Sil"), Qt::Key_F10, &SingleRegister::deleteMeeting);
     key(QStringLiteral("Çık"), Qt::Key_Escape, &SingleRegister::exitWindow);
     key(QStringLiteral("Karar"), Qt::Key_F5, nullptr);
+
+    // Tab in reading order: the list, the meeting, its members, the
+    // decision's particulars, the cards, then the button bar.
+    QList<QWidget *> order{
+        m_list, m_number,      m_type,           m_date,
+        m_time, m_description, m_attendanceGrid, m_attendancePanel->addMembersButton()};
+    for (const char *name : {"ETUR", "EKAYTAR", "EVSAY", "EKAYNO", "EVTAR", "BKOD", "KSAAT"})
+        order << m_decisionArea->findChild<QWidget *>(QLatin1String(name));
+    for (int slot = 0; slot < m_cards->visibleCards(); ++slot) {
+        auto *card = static_cast<DecisionCard *>(m_cards->card(slot));
+        order << card->number() << card->order() << card->summary() << card->deleteButton()
+              << card->textButton() << card->saveButton();
+    }
+    order << m_decisionArea->findChild<QWidget *>(QStringLiteral("KararEkle")) << m_first
+          << m_second << m_delete << m_exit;
+    tabOrder(order);
 
     db::DataSet &meetings = m_meetings->meetings();
     connect(&meetings, &db::DataSet::currentRowChanged, this, [this] {
@@ -317,13 +334,20 @@ QWidget *SingleRegister::buildDecisionArea()
         m_decisionFields->bind(time, QStringLiteral("SAAT"), Kind::Time,
                                QString::fromLatin1(ui::FieldBinder::timeMask()));
         m_decisionFields->bindChoice(m_department, QStringLiteral("BKOD"));
-        const int dateWidth =
-            registered->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16;
+        // Each box as wide as its value: the department's name gets the rest.
+        const auto fit = [registered](const char *widest) {
+            return registered->fontMetrics().horizontalAdvance(QLatin1String(widest)) + 16;
+        };
         for (QLineEdit *e : {registered, paperDate})
-            e->setMaximumWidth(dateWidth);
-        for (QLineEdit *e : {paperNumber, registryNumber, time})
-            e->setMaximumWidth(dateWidth * 3 / 4);
+            e->setMaximumWidth(fit("00/00/00000"));
+        paperNumber->setMaximumWidth(fit("000000000"));
+        registryNumber->setMaximumWidth(fit("0000000"));
+        time->setMaximumWidth(fit("00:000"));
         time->setToolTip(QStringLiteral("Karar saati"));
+        // A department is read by its whole name.
+        m_department->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        connect(m_department, &QComboBox::currentTextChanged, m_department,
+                [this](const QString &name) { m_department->setToolTip(name); });
 
         auto *grid = new QGridLayout;
         grid->addWidget(new QLabel(QStringLiteral("Evrak Türü"), box), 0, 0);
@@ -382,6 +406,18 @@ QWidget *SingleRegister::buildDecisionArea()
                   m_decisions->decisions().lastErrorDetails());
     });
     layout->addWidget(m_cards, 1);
+    // Adding a decision without the context menu: a button, and Insert
+    // anywhere in the decision area.
+    QPushButton *add = ui::addButton(QStringLiteral("Karar Ekle (Ins)"), box);
+    add->setObjectName(QStringLiteral("KararEkle"));
+    add->setToolTip(QStringLiteral("Oturuma yeni bir karar ekler (Insert)"));
+    connect(add, &QPushButton::clicked, this, &SingleRegister::addDecision);
+    auto *insert = new QAction(QStringLiteral("Ekle"), box);
+    insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    insert->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(insert, &QAction::triggered, this, &SingleRegister::addDecision);
+    box->addAction(insert);
+    layout->addWidget(add, 0, Qt::AlignLeft);
     setDeleteLabel(QStringLiteral("Karar   Sil"));
     plainFonts(box);
     return box;
@@ -561,6 +597,10 @@ void SingleRegister::focusRefusedDecisionField()
 
 void SingleRegister::saveMeeting()
 {
+    // An impossible date or time is told as such, before the checks that
+    // would read it as empty.
+    if (!readable(m_meetingFields))
+        return;
     const db::DataSet &decisions = m_decisions->decisions();
     MeetingRules::ScreenState screen;
     screen.typeChosen = m_type->currentIndex() >= 0;
@@ -591,8 +631,7 @@ void SingleRegister::saveMeeting()
         }
         return;
     }
-    if (!readable(m_meetingFields) ||
-        (m_decisions->decisions().isEditing() && !readable(m_decisionFields)))
+    if (m_decisions->decisions().isEditing() && !readable(m_decisionFields))
         return;
     followMeetingValues();
     bool saved = false;

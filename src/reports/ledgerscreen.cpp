@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -73,11 +74,13 @@ LedgerScreen::LedgerScreen(ui::Session &session, const ui::Body &body, ui::Dialo
 
     m_print->setObjectName(QStringLiteral("SB1"));
     m_close->setObjectName(QStringLiteral("SB2"));
-    // The captions name keys, but the buttons act on a click only.
+    // The keys the captions name: F7 prints, Esc closes.
     for (QPushButton *b : {m_print, m_close}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    auto *printKey = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    connect(printKey, &QShortcut::activated, m_print, &QPushButton::click);
     connect(m_print, &QPushButton::clicked, this, &LedgerScreen::print);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -113,9 +116,8 @@ void LedgerScreen::done(int result)
 
 void LedgerScreen::keyPressEvent(QKeyEvent *event)
 {
-    // No key closes the screen: "ESC-Çıkış" acts on a click.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_close->click();
         return;
     }
     QDialog::keyPressEvent(event);

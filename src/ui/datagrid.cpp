@@ -1,5 +1,6 @@
 #include "datagrid.h"
 
+#include "addbutton.h"
 #include "messages.h"
 
 #include "db/dataset.h"
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -44,6 +46,8 @@ DataGrid::DataGrid(Messages &messages, QWidget *parent) : QTableView(parent), m_
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setHighlightSections(false);
     setItemDelegate(new FieldDelegate(this));
+    // A list read row by row: Tab goes on to the next control.
+    setTabKeyNavigation(false);
 }
 
 void DataGrid::setDataSet(db::DataSet *dataSet)
@@ -72,6 +76,23 @@ void DataGrid::setEditingAllowed(bool allowed)
                                   QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(allowed ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    setTabKeyNavigation(allowed);
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    // Cell by cell while editing; past the last cell (or before the first)
+    // the focus moves on, so that the grid can be left by keyboard.
+    if (tabKeyNavigation() && model() && state() != QAbstractItemView::EditingState) {
+        const QModelIndex at = currentIndex();
+        const int lastRow = model()->rowCount() - 1;
+        const int lastColumn = model()->columnCount() - 1;
+        const bool atEnd = !at.isValid() || (next ? at.row() >= lastRow && at.column() >= lastColumn
+                                                  : at.row() <= 0 && at.column() <= 0);
+        if (atEnd)
+            return QWidget::focusNextPrevChild(next);
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 void DataGrid::followDataSet(int row)
@@ -118,8 +139,20 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     return QTableView::edit(index, trigger, event);
 }
 
-void DataGrid::appendRow()
+QPushButton *DataGrid::addRowButton(const QString &text, QWidget *parent)
 {
+    QPushButton *b = addButton(text, parent);
+    connect(b, &QPushButton::clicked, this, [this] {
+        setFocus();
+        addRow();
+    });
+    return b;
+}
+
+void DataGrid::addRow()
+{
+    if (!m_dataSet || !m_editing)
+        return;
     if (m_dataSet->append())
         followDataSet(m_dataSet->currentRow());
 }
@@ -138,17 +171,23 @@ void DataGrid::deleteRow()
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        event->modifiers().testFlag(Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                    !event->modifiers().testFlag(Qt::ShiftModifier));
+        return;
+    }
     if (m_dataSet && m_editing && state() != QAbstractItemView::EditingState) {
         const bool lastRow = m_dataSet->currentRow() == m_dataSet->count() - 1;
         if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier &&
             (lastRow || m_dataSet->isEmpty())) {
             // A new row nobody typed into is not followed by another.
             if (m_dataSet->state() != db::DataSet::State::Insert || m_dataSet->isModified())
-                appendRow();
+                addRow();
             return;
         }
         if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
-            appendRow();
+            addRow();
             return;
         }
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {

@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+class QPushButton;
+
 namespace mizro::db {
 class DataSet;
 }
@@ -13,7 +15,9 @@ class Messages;
 /// A grid over a data set with the usual gestures of an editable list:
 /// cells edit in place, moving to another row stores the row left, the
 /// down arrow on the last row appends a new one, Ctrl+Delete deletes the
-/// current row after a question, Esc drops the row's changes. The data
+/// current row after a question, Esc drops the row's changes. Tab leaves
+/// the grid (an editable one at its last cell; Ctrl+Tab at once, outside a
+/// frame's child window, where Ctrl+Tab goes to the next window). The data
 /// set's errors are shown as they happen, once each; the row stays for
 /// correction. A cell takes no more characters than its column holds.
 class DataGrid : public QTableView {
@@ -37,15 +41,19 @@ public:
     void setShowsErrors(bool shows) { m_showsErrors = shows; }
     /// Moves the data set and the grid to the row, storing a pending one.
     bool goToRow(int row);
+    /// Appends a new row and puts the cursor on it (Insert; editable grids).
+    void addRow();
+    /// A button beside the grid that does what Insert does.
+    QPushButton *addRowButton(const QString &text, QWidget *parent);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void followDataSet(int row);
-    void appendRow();
     void deleteRow();
 
     Messages &m_messages;

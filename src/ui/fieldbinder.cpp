@@ -1,5 +1,7 @@
 #include "fieldbinder.h"
 
+#include "remainingcounter.h"
+
 #include "db/dataset.h"
 
 #include <QComboBox>
@@ -84,6 +86,8 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field, Kind kind, const Q
         edit->setInputMask(mask);
     if (kind == Kind::Number)
         edit->setValidator(new QIntValidator(-32768, 32767, edit));
+    if (kind == Kind::Text && !edit->findChild<RemainingCounter *>())
+        new RemainingCounter(edit);
     m_bindings.append({edit, field, kind});
     const Binding b = m_bindings.last();
     connect(edit, &QLineEdit::textEdited, this,
@@ -181,8 +185,11 @@ void FieldBinder::refresh()
         }
         auto *edit = static_cast<QLineEdit *>(b.widget);
         const int length = m_ds.fieldLength(b.field);
-        if (b.kind == Kind::Text && length > 0)
+        if (b.kind == Kind::Text && length > 0 && edit->maxLength() != length) {
             edit->setMaxLength(length);
+            if (auto *counter = edit->findChild<RemainingCounter *>())
+                counter->update();
+        }
         // What the clerk is typing stays as typed while it means the same
         // (a date half typed is NULL until it is whole).
         if (edit->hasFocus() && value(edit->text(), b.kind) == v)

@@ -21,10 +21,13 @@ std::unique_ptr<QMessageBox> BoxMessages::informationBox(QWidget *parent, const 
                                          QMessageBox::Ok, parent);
 }
 
-std::unique_ptr<QMessageBox> BoxMessages::questionBox(QWidget *parent, const QString &text)
+std::unique_ptr<QMessageBox> BoxMessages::questionBox(QWidget *parent, const QString &text,
+                                                      const QString &about)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString(), text,
                                              QMessageBox::Yes | QMessageBox::No, parent);
+    if (!about.isEmpty())
+        box->setInformativeText(about);
     box->setDefaultButton(QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);
     return box;
@@ -76,9 +79,9 @@ void BoxMessages::information(QWidget *parent, const QString &text)
     informationBox(parent, text)->exec();
 }
 
-bool BoxMessages::question(QWidget *parent, const QString &text)
+bool BoxMessages::question(QWidget *parent, const QString &text, const QString &about)
 {
-    return questionBox(parent, text)->exec() == QMessageBox::Yes;
+    return questionBox(parent, text, about)->exec() == QMessageBox::Yes;
 }
 
 int BoxMessages::choose(QWidget *parent, const QString &text, const QStringList &buttons)

@@ -19,8 +19,10 @@ class Messages {
 public:
     virtual ~Messages() = default;
     virtual void information(QWidget *parent, const QString &text) = 0;
-    /// True only for Yes.
-    virtual bool question(QWidget *parent, const QString &text) = 0;
+    /// True only for Yes. about: what the question is about (the meeting or
+    /// decision by its number), shown under the text.
+    virtual bool question(QWidget *parent, const QString &text,
+                          const QString &about = QString()) = 0;
     /// A question with buttons of its own, the last one the escape (it is
     /// also the answer when the box is closed): the index of the chosen one.
     /// The first is the default.
@@ -39,7 +41,7 @@ public:
 class BoxMessages : public Messages {
 public:
     void information(QWidget *parent, const QString &text) override;
-    bool question(QWidget *parent, const QString &text) override;
+    bool question(QWidget *parent, const QString &text, const QString &about = QString()) override;
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
     Answer questionWithCancel(QWidget *parent, const QString &text) override;
     using Messages::error;
@@ -47,7 +49,8 @@ public:
 
     /// The boxes as they are shown, for a look without running them.
     static std::unique_ptr<QMessageBox> informationBox(QWidget *parent, const QString &text);
-    static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text);
+    static std::unique_ptr<QMessageBox> questionBox(QWidget *parent, const QString &text,
+                                                    const QString &about = QString());
     static std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &text,
                                                   const QStringList &buttons);
     /// Yes is the default here: Enter keeps the clerk's work; Esc withdraws.

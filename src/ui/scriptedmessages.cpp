@@ -14,9 +14,9 @@ void ScriptedMessages::information(QWidget *, const QString &text)
     record(Kind::Information, text);
 }
 
-bool ScriptedMessages::question(QWidget *, const QString &text)
+bool ScriptedMessages::question(QWidget *, const QString &text, const QString &about)
 {
-    record(Kind::Question, text);
+    record(Kind::Question, text, about);
     return !m_answers.isEmpty() && m_answers.dequeue() == Answer::Yes;
 }
 

@@ -20,7 +20,8 @@ public:
     };
 
     void information(QWidget *parent, const QString &text) override;
-    bool question(QWidget *parent, const QString &text) override;
+    /// A question's "about" is kept as its details.
+    bool question(QWidget *parent, const QString &text, const QString &about = QString()) override;
     /// Answers from its own queue; the escape (the last button) when empty.
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
     /// Answered from the same queue as question(); No when it is empty.

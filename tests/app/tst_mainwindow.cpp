@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 using namespace mizro;
@@ -415,6 +417,60 @@ private slots:
                 db::Query(m_session->database(), "SELECT COUNT(*) FROM ENCUMEN").scalar().toInt(),
                 1);
         }
+    }
+
+    // A dialog opened from the command panel gives the focus back to the
+    // register in front, so that its keys work at once.
+    void focusComesBackToTheRegister()
+    {
+        m_session->setMensek("1");
+        m_window->setRegisterFactory(Slot::EncSingle, [](QWidget *parent) {
+            auto *w = new QWidget(parent);
+            w->setObjectName("TFRMENC1");
+            auto *field = new QLineEdit(w);
+            field->setObjectName("field");
+            return w;
+        });
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_window->action(Command::EncRegister)->trigger();
+        QWidget *screen = m_window->registerScreen(Slot::EncSingle);
+        QVERIFY(screen);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus == screen || screen->isAncestorOf(focus));
+        auto *field = screen->findChild<QLineEdit *>("field");
+        field->setFocus();
+        QDialog dialog;
+        m_window->setDialog(Command::Departments, &dialog);
+        m_dialogs->setScript([](QDialog &) { return 0; });
+        auto *button = m_window->findChild<QPushButton *>("BirimTanmlar1Button");
+        button->setFocus();
+        button->click();
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    // The window never opens larger than the screen's free area (on a small
+    // screen it takes all of it), and opens again where it was left.
+    void windowFitsTheScreenAndRemembersItsPlace()
+    {
+        const QRect available = m_window->screen()->availableGeometry();
+        m_window->show();
+        QApplication::processEvents();
+        const bool small = available.width() < 1400 || available.height() < 900;
+        QCOMPARE(m_window->isMaximized(), small);
+        if (!small)
+            QVERIFY(available.contains(m_window->frameGeometry()));
+        m_window->setWindowState(Qt::WindowNoState);
+        const QRect left(available.topLeft() + QPoint(10, 20), QSize(500, 400));
+        m_window->setGeometry(left);
+        QApplication::processEvents();
+        m_window->closeRoutine();
+        app::MainWindow again(*m_session, *m_dialogs);
+        again.show();
+        QApplication::processEvents();
+        QVERIFY(!again.isMaximized());
+        QCOMPARE(again.geometry().size(), left.size());
     }
 };
 

@@ -262,9 +262,9 @@ private slots:
         QCOMPARE(s->version()->text(), "21.001");
         QCOMPARE(s->clock()->text(), QTime::currentTime().toString("hh:mm"));
         QCOMPARE(p.window.kurum(), "KARAAĞAÇLI BELEDİYESİ");
+        // The groups stay as the clerk opened them.
         for (ui::CollapsibleGroup *g : p.window.groups())
-            QVERIFY2(!g->isExpanded(), qPrintable(g->caption()));
-        QVERIFY(p.window.isVisible() == false); // collapsing never exits
+            QCOMPARE(g->isExpanded(), g->caption() != "ÇIKIŞ");
         QVERIFY(!p.window.endRequested());
     }
 

@@ -672,6 +672,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::DbError, ds.open());
         QVERIFY(!ds.isOpen());
     }
+
+    // A required field left empty is named by its caption (or its column
+    // when the screen shows none), never as "a required field".
+    void emptyRequiredFieldIsNamed()
+    {
+        DataSet ds(*m_db);
+        ds.setSelectSql("SELECT KAYNO, OTRNO, ACIK FROM ENCUMEN");
+        ds.setInsertSql("INSERT INTO ENCUMEN (KAYNO, OTRNO, ACIK) VALUES (:KAYNO, :OTRNO, :ACIK)");
+        ds.setTable("ENCUMEN", {"KAYNO"});
+        ds.setDisplayColumns({{"OTRNO", "Oturum No"}, {"ACIK", "Açıklama"}});
+        ds.open();
+        QVERIFY(ds.append());
+        ds.setValue("KAYNO", 7);
+        ds.setValue("ACIK", "Boş numara");
+        QVERIFY(!ds.post());
+        QCOMPARE(ds.lastError(), "\"Oturum No\" alanı boş bırakılamaz; kayıt yapılamadı.");
+        QVERIFY(ds.lastErrorDetails().contains("OTRNO"));
+        ds.setValue("OTRNO", 1);
+        ds.setValue("KAYNO", QVariant());
+        QVERIFY(!ds.post());
+        QCOMPARE(ds.lastError(), "\"KAYNO\" alanı boş bırakılamaz; kayıt yapılamadı.");
+    }
 };
 
 MIZRO_TEST_MAIN(TestDataSet)

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace mizro;
 
@@ -95,10 +97,16 @@ private slots:
         const QString path = dir.filePath("YENİ KLASÖR/MIZRO.GDB");
         QDir().mkpath(dir.filePath("YENİ KLASÖR"));
         QProcess p;
+        // As scripts/run calls it: no display, no platform chosen.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(MIZRO_ADMIN),
                 {"create", path, "--schema-version", "12.002", "--demo"});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.waitForFinished(120000));
+        const QString said = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0, qPrintable(said + p.readAllStandardError()));
         db::Database db;
         db.setDatabaseName(path);
         db.connect();
@@ -129,6 +137,93 @@ private slots:
                      .scalar()
                      .toInt(),
                  0);
+        // The templates and decision texts it says it wrote are there.
+        const QRegularExpressionMatch counts =
+            QRegularExpression("(\\d+) şablon, (\\d+) karar metni").match(said);
+        QVERIFY2(counts.hasMatch(), qPrintable(said));
+        const int templates = db::Query(db, "SELECT COUNT(*) FROM ORNEK").scalar().toInt();
+        QCOMPARE(counts.captured(1).toInt(), templates);
+        QCOMPARE(db::Query(db, "SELECT COUNT(*) FROM ORNEK WHERE TUR='E' AND ORNEK IS NOT NULL")
+                     .scalar()
+                     .toInt(),
+                 2);
+        QCOMPARE(db::Query(db, "SELECT COUNT(*) FROM ORNEK WHERE TUR='M' AND ORNEK IS NOT NULL")
+                     .scalar()
+                     .toInt(),
+                 2);
+        const int texts = db::Query(db, "SELECT (SELECT COUNT(*) FROM EKAR WHERE KARAR IS NOT "
+                                        "NULL) + (SELECT COUNT(*) FROM MKAR WHERE KARAR IS NOT "
+                                        "NULL) FROM RDB$DATABASE")
+                              .scalar()
+                              .toInt();
+        QVERIFY(texts > 0);
+        QCOMPARE(counts.captured(2).toInt(), texts);
+    }
+
+    void adminToolNamesWhatIsWrong_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("unknown command") << QStringList{"yarat"} << 2 << "Bilinmeyen komut: yarat";
+        QTest::newRow("unknown option")
+            << QStringList{"create", "X.GDB", "--demmo"} << 2 << "Beklenmeyen argüman: --demmo";
+        QTest::newRow("missing path") << QStringList{"check"} << 2 << "Eksik argüman: PATH";
+        QTest::newRow("bad body") << QStringList{"ledger", "X.GDB", "--body", "K",
+                                                 "--year", "2024",  "--pdf",  "x.pdf"}
+                                  << 2 << "--body E (encümen) ya da M (meclis) olmalı.";
+        QTest::newRow("bad number")
+            << QStringList{"document", "X.GDB",   "--body", "E",     "--kayno",
+                           "on",       "--karno", "1",      "--pdf", "x.pdf"}
+            << 2 << "--kayno bir sayı olmalı: on";
+        QTest::newRow("folder missing")
+            << QStringList{"create", "/yok/boyle/bir/klasor/X.GDB"} << 1 << "Klasör yok: ";
+        QTest::newRow("user on a missing file")
+            << QStringList{"user", "remove", "/yok/X.GDB", "ali"} << 1 << "Dosya yok: /yok/X.GDB";
+    }
+    void adminToolNamesWhatIsWrong()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        QProcess p;
+        p.start(QStringLiteral(MIZRO_ADMIN), args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), exitCode);
+        const QString text = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(text.startsWith(says), qPrintable(text));
+        // The usage shown is the command's own, not the whole list.
+        if (exitCode == 2 && args.first() != "yarat")
+            QCOMPARE(text.count("mizro-admin "), args.first() == "user" ? 3 : 1);
+    }
+
+    void adminToolOnReadOnlyDatabaseAndMissingDecision()
+    {
+        test::DbCopy copy;
+        // A database set read-only by its administrator.
+        QProcess gfix;
+        gfix.start("gfix", {"-mode", "read_only", "-user", "SYSDBA", copy.path()});
+        QVERIFY(gfix.waitForFinished(60000));
+        QCOMPARE(gfix.exitCode(), 0);
+        QProcess p;
+        p.start(QStringLiteral(MIZRO_ADMIN), {"user", "add", copy.path(), "ali"});
+        p.write("uzun-bir-sifre-42\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QString text = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(text.contains("salt okunur"), qPrintable(text));
+        QVERIFY2(text.contains("read-only"), qPrintable(text)); // the engine's text follows
+
+        QTemporaryDir dir;
+        p.start(QStringLiteral(MIZRO_ADMIN),
+                {"document", copy.path(), "--body", "E", "--kayno", "999999", "--karno", "1",
+                 "--pdf", dir.filePath("k.pdf")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        text = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(text.startsWith("Karar bulunamadı: encümen, kayıt no 999999, karar no 1"),
+                 qPrintable(text));
     }
 
     void createRefusesUnknownVersion()

@@ -169,8 +169,8 @@ private slots:
         QCOMPARE(t.scalar("SELECT DUR FROM MUYE WHERE UKOD=2").toString(), "A");
     }
 
-    // "ESC-İptal" stores a pending name in the committee, drops it in the
-    // council; nothing else closes the list.
+    // "ESC-İptal" (the button or Esc) stores a pending name in the committee,
+    // drops it in the council; the window's own close is refused.
     void cancelButtonDiffersByBody_data()
     {
         QTest::addColumn<bool>("committee");
@@ -189,9 +189,8 @@ private slots:
         list.show();
         typeNewMember(list, "Yazılıyor");
         QVERIFY(!list.close());
-        QTest::keyClick(&list, Qt::Key_Escape);
         QVERIFY(list.isVisible());
-        list.cancelButton()->click();
+        QTest::keyClick(&list, Qt::Key_Escape);
         QVERIFY(!list.isVisible());
         QCOMPARE(t.scalar(QString("SELECT COUNT(*) FROM %1").arg(b.memberTable)).toInt(),
                  committee ? 1 : 0);

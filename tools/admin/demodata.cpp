@@ -369,8 +369,11 @@ DemoCounts fillDemoData(db::Database &db, const DemoOptions &options)
     Generator g(db, options);
     DemoCounts counts = g.run();
     // Documents lay out text, which only a GUI application can.
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        counts.documents = fillDemoDocuments(db);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const DemoDocumentCounts d = fillDemoDocuments(db);
+        counts.templates = d.templates;
+        counts.documents = d.documents;
+    }
     all.commit();
     return counts;
 }

@@ -133,7 +133,7 @@ int documentsOf(db::Database &db, bool committee,
 
 } // namespace
 
-int fillDemoDocuments(db::Database &db)
+DemoDocumentCounts fillDemoDocuments(db::Database &db)
 {
     db::WriteGuard guard(db);
     db::Query insert(db, QStringLiteral("INSERT INTO ORNEK (SNO,TUR,ACIK,ORNEK) "
@@ -150,9 +150,11 @@ int fillDemoDocuments(db::Database &db)
         insert.bind(QStringLiteral("ORNEK"), StoredDocument::save(*doc, page));
         insert.exec();
     }
-    const int written = documentsOf(db, true, parsed) + documentsOf(db, false, parsed);
+    DemoDocumentCounts counts;
+    counts.templates = int(parsed.size());
+    counts.documents = documentsOf(db, true, parsed) + documentsOf(db, false, parsed);
     guard.commit();
-    return written;
+    return counts;
 }
 
 } // namespace mizro::admin

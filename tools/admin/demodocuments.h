@@ -8,8 +8,11 @@ namespace mizro::admin {
 
 /// Two templates per body that use every placeholder, and for most
 /// decisions a document merged from one of them, as a clerk would have made
-/// it. Needs a GUI application (documents lay out text). Returns the number
-/// of documents written. Throws DbError.
-int fillDemoDocuments(db::Database &db);
+/// it. Needs a GUI application (documents lay out text). Throws DbError.
+struct DemoDocumentCounts {
+    int templates = 0;
+    int documents = 0;
+};
+DemoDocumentCounts fillDemoDocuments(db::Database &db);
 
 } // namespace mizro::admin

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <ibase.h>
 #include <memory>
 #include <termios.h>
 #include <unistd.h>
@@ -46,31 +47,91 @@ QTextStream &err()
 /// On a terminal the engine's own text goes with the message.
 QString fullText(const db::DbError &e)
 {
-    return e.details().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.details();
+    // The engine's general words would not tell a clerk why nothing was written.
+    const QString message =
+        e.hasCode(isc_read_only_database)
+            ? QStringLiteral("Veritabanı salt okunur olarak işaretli; yazılamaz.")
+            : e.message();
+    return e.details().isEmpty() ? message : message + QLatin1Char('\n') + e.details();
 }
 
-int usage()
-{
-    err() << "Kullanım:\n"
-             "  mizro-admin create PATH [--schema-version 14.001|12.002|12.001] [--demo] "
-             "[--scale N]\n"
-             "  mizro-admin check PATH [--repair]\n"
-             "      dosya kontrolü; çıkış kodu 0: sorun yok, 1: sorun bulundu,\n"
-             "      3: dosya denetlenemedi\n"
-             "  mizro-admin backup PATH OUT\n"
-             "      yedek alır; var olan bir OUT dosyasının üzerine yazmaz\n"
-             "  mizro-admin user add|passwd PATH NAME   (şifre standart girişten)\n"
+struct Usage {
+    const char *command;
+    const char *text;
+};
+
+const Usage Usages[] = {
+    {"create", "  mizro-admin create PATH [--schema-version 14.001|12.002|12.001] [--demo] "
+               "[--scale N]\n"},
+    {"check", "  mizro-admin check PATH [--repair]\n"
+              "      dosya kontrolü; çıkış kodu 0: sorun yok, 1: sorun bulundu,\n"
+              "      3: dosya denetlenemedi\n"},
+    {"backup", "  mizro-admin backup PATH OUT\n"
+               "      yedek alır; var olan bir OUT dosyasının üzerine yazmaz\n"},
+    {"user", "  mizro-admin user add|passwd PATH NAME   (şifre standart girişten)\n"
              "  mizro-admin user remove PATH NAME\n"
              "  mizro-admin user list PATH\n"
-             "      giriş ekranının kullanıcıları\n"
-             "  mizro-admin ledger PATH --body E|M --year Y [--month M] --pdf OUT\n"
-             "      karar defterini (E encümen, M meclis) PDF dosyasına yazar\n"
-             "  mizro-admin document PATH --body E|M --kayno K --karno N "
-             "(--pdf OUT | --odt OUT | --docx OUT | --html OUT)\n"
-             "      bir kararın metnini dışa aktarır (ODT ve DOCX için LibreOffice Writer\n"
-             "      gerekir: libreoffice-writer-nogui paketi)\n";
+             "      giriş ekranının kullanıcıları\n"},
+    {"ledger", "  mizro-admin ledger PATH --body E|M --year Y [--month M] --pdf OUT\n"
+               "      karar defterini (E encümen, M meclis) PDF dosyasına yazar\n"},
+    {"document", "  mizro-admin document PATH --body E|M --kayno K --karno N "
+                 "(--pdf OUT | --odt OUT | --docx OUT | --html OUT)\n"
+                 "      bir kararın metnini dışa aktarır (ODT ve DOCX için LibreOffice Writer\n"
+                 "      gerekir: libreoffice-writer-nogui paketi)\n"},
+};
+
+/// The usage of one command, or of all when command is empty or unknown.
+int usage(const QString &command = QString())
+{
+    bool known = false;
+    for (const Usage &u : Usages)
+        known = known || command == QLatin1String(u.command);
+    err() << "Kullanım:\n";
+    for (const Usage &u : Usages) {
+        if (!known || command == QLatin1String(u.command))
+            err() << u.text;
+    }
     err().flush();
     return 2;
+}
+
+/// Names what is wrong on the command line before the usage of the command.
+int badArgument(const QString &command, const QString &problem)
+{
+    err() << problem << "\n";
+    return usage(command);
+}
+
+int unexpected(const QString &command, const QString &argument)
+{
+    return badArgument(command, QStringLiteral("Beklenmeyen argüman: ") + argument);
+}
+
+int missing(const QString &command, const QString &what)
+{
+    return badArgument(command, QStringLiteral("Eksik argüman: ") + what);
+}
+
+/// Why a local file cannot be written, or empty when it can (a server path
+/// is the server's business).
+QString notWritable(const QString &path, bool mustExist)
+{
+    if (db::Services::target(path).remote)
+        return QString();
+    const QFileInfo file(path);
+    if (mustExist) {
+        if (!file.isFile())
+            return QStringLiteral("Dosya yok: ") + path;
+        if (!file.isWritable())
+            return QStringLiteral("Dosyaya yazılamıyor (yazma izni yok): ") + path;
+        return QString();
+    }
+    const QFileInfo dir(file.absolutePath());
+    if (!dir.isDir())
+        return QStringLiteral("Klasör yok: ") + dir.filePath();
+    if (!dir.isWritable())
+        return QStringLiteral("Klasöre yazılamıyor (yazma izni yok): ") + dir.filePath();
+    return QString();
 }
 
 int create(const QStringList &args)
@@ -95,13 +156,17 @@ int create(const QStringList &args)
         } else if (!a.startsWith(QStringLiteral("--")) && path.isEmpty()) {
             path = a;
         } else {
-            return usage();
+            return unexpected(QStringLiteral("create"), a);
         }
     }
     if (path.isEmpty())
-        return usage();
+        return missing(QStringLiteral("create"), QStringLiteral("PATH (veritabanı dosyası)"));
     if (QFileInfo::exists(path)) {
         err() << "Dosya zaten var, üzerine yazılmaz: " << path << "\n";
+        return 1;
+    }
+    if (const QString why = notWritable(path, false); !why.isEmpty()) {
+        err() << why << "\n";
         return 1;
     }
     if (!db::Schema::versions().contains(version)) {
@@ -122,7 +187,8 @@ int create(const QStringList &args)
             database.disconnect();
             out() << "Örnek veri: " << c.committeeMeetings << " encümen oturumu, "
                   << c.councilMeetings << " meclis oturumu, " << c.decisions << " karar, "
-                  << c.attendance << " katılım, " << c.documents << " karar metni.\n";
+                  << c.attendance << " katılım, " << c.templates << " şablon, " << c.documents
+                  << " karar metni.\n";
         }
     } catch (const db::DbError &e) {
         QFile::remove(path);
@@ -137,8 +203,10 @@ int check(const QStringList &args)
 {
     QStringList rest = args;
     const bool repair = rest.removeAll(QStringLiteral("--repair")) > 0;
+    if (rest.isEmpty())
+        return missing(QStringLiteral("check"), QStringLiteral("PATH (veritabanı dosyası)"));
     if (rest.size() != 1 || rest[0].startsWith(QStringLiteral("--")))
-        return usage();
+        return unexpected(QStringLiteral("check"), rest.last());
     const QString path = rest[0];
     if (!db::Services::target(path).remote && !QFileInfo(path).isFile()) {
         err() << "Dosya yok: " << path << "\n";
@@ -187,9 +255,16 @@ int check(const QStringList &args)
 
 int backup(const QStringList &args)
 {
-    if (args.size() != 2 || args[0].startsWith(QStringLiteral("--")) ||
-        args[1].startsWith(QStringLiteral("--")))
-        return usage();
+    for (const QString &a : args) {
+        if (a.startsWith(QStringLiteral("--")))
+            return unexpected(QStringLiteral("backup"), a);
+    }
+    if (args.size() < 2)
+        return missing(QStringLiteral("backup"), args.isEmpty()
+                                                     ? QStringLiteral("PATH ve OUT")
+                                                     : QStringLiteral("OUT (yedek dosyası)"));
+    if (args.size() > 2)
+        return unexpected(QStringLiteral("backup"), args[2]);
     const QString &path = args[0];
     const QString &target = args[1];
     if (QFileInfo::exists(target)) {
@@ -200,6 +275,7 @@ int backup(const QStringList &args)
     try {
         b = db::Services().backup(path, target);
     } catch (const db::DbError &e) {
+        // The services name the file that could not be written.
         err() << fullText(e) << "\n";
         return 1;
     }
@@ -251,13 +327,26 @@ int user(const QStringList &args)
 {
     const QString action = args.value(0);
     const bool needsName = action != QStringLiteral("list");
+    if (action.isEmpty())
+        return missing(QStringLiteral("user"), QStringLiteral("add, passwd, remove ya da list"));
     if (!QStringList{QStringLiteral("add"), QStringLiteral("passwd"), QStringLiteral("remove"),
                      QStringLiteral("list")}
-             .contains(action) ||
-        args.size() != (needsName ? 3 : 2))
-        return usage();
+             .contains(action))
+        return badArgument(QStringLiteral("user"), QStringLiteral("Bilinmeyen işlem: ") + action);
+    if (args.size() < (needsName ? 3 : 2))
+        return missing(QStringLiteral("user"), args.size() < 2
+                                                   ? QStringLiteral("PATH (veritabanı dosyası)")
+                                                   : QStringLiteral("NAME (kullanıcı adı)"));
+    if (args.size() > (needsName ? 3 : 2))
+        return unexpected(QStringLiteral("user"), args.last());
     const QString path = args[1];
     const QString name = args.value(2).trimmed();
+    if (needsName) {
+        if (const QString why = notWritable(path, true); !why.isEmpty()) {
+            err() << why << "\n";
+            return 1;
+        }
+    }
     try {
         db::Database database;
         database.setDatabaseName(path);
@@ -296,7 +385,7 @@ int user(const QStringList &args)
     } catch (const db::DbError &e) {
         err() << (e.kind() == db::DbError::Kind::Duplicate
                       ? QStringLiteral("Bu kullanıcı zaten var: ") + name
-                      : fullText(e))
+                      : QStringLiteral("Kullanıcı işlemi yapılamadı: ") + fullText(e))
               << "\n";
         return 1;
     }
@@ -329,12 +418,16 @@ int ledger(const QStringList &args)
         } else if (!a.startsWith(QStringLiteral("--")) && path.isEmpty()) {
             path = a;
         } else {
-            return usage();
+            return unexpected(QStringLiteral("ledger"), a);
         }
     }
-    if (path.isEmpty() || target.isEmpty() ||
-        (bodyCode != QStringLiteral("E") && bodyCode != QStringLiteral("M")))
-        return usage();
+    if (path.isEmpty())
+        return missing(QStringLiteral("ledger"), QStringLiteral("PATH (veritabanı dosyası)"));
+    if (target.isEmpty())
+        return missing(QStringLiteral("ledger"), QStringLiteral("--pdf OUT"));
+    if (bodyCode != QStringLiteral("E") && bodyCode != QStringLiteral("M"))
+        return badArgument(QStringLiteral("ledger"),
+                           QStringLiteral("--body E (encümen) ya da M (meclis) olmalı."));
     bool yearOk = false;
     year.toInt(&yearOk);
     if (!yearOk || year.size() != 4) {
@@ -377,7 +470,7 @@ int ledger(const QStringList &args)
     if (terminal)
         err() << "\n";
     if (!written) {
-        err() << error << "\n";
+        err() << "Dosya yazılamadı: " << target << "\n" << error << "\n";
         return 1;
     }
     out() << "Yazıldı: " << target << " (" << doc.pageCount() << " sayfa, "
@@ -397,8 +490,9 @@ int document(const QStringList &args)
         } else if ((a == QStringLiteral("--kayno") || a == QStringLiteral("--karno")) && hasValue) {
             bool ok = false;
             const int n = args[++i].toInt(&ok);
-            if (!ok)
-                return usage();
+            if (!ok || n < 0)
+                return badArgument(QStringLiteral("document"),
+                                   a + QStringLiteral(" bir sayı olmalı: ") + args[i]);
             (a == QStringLiteral("--kayno") ? kayno : karno) = n;
         } else if ((a == QStringLiteral("--pdf") || a == QStringLiteral("--odt") ||
                     a == QStringLiteral("--docx") || a == QStringLiteral("--html")) &&
@@ -408,12 +502,20 @@ int document(const QStringList &args)
         } else if (!a.startsWith(QStringLiteral("--")) && path.isEmpty()) {
             path = a;
         } else {
-            return usage();
+            return unexpected(QStringLiteral("document"), a);
         }
     }
-    if (path.isEmpty() || (body != QLatin1String("E") && body != QLatin1String("M")) || kayno < 0 ||
-        karno < 0 || format.isEmpty())
-        return usage();
+    const QString command = QStringLiteral("document");
+    if (path.isEmpty())
+        return missing(command, QStringLiteral("PATH (veritabanı dosyası)"));
+    if (body != QLatin1String("E") && body != QLatin1String("M"))
+        return badArgument(command, QStringLiteral("--body E (encümen) ya da M (meclis) olmalı."));
+    if (kayno < 0)
+        return missing(command, QStringLiteral("--kayno K (oturumun kayıt numarası)"));
+    if (karno < 0)
+        return missing(command, QStringLiteral("--karno N (karar numarası)"));
+    if (format.isEmpty())
+        return missing(command, QStringLiteral("--pdf OUT, --odt OUT ya da --html OUT"));
     QByteArray value;
     try {
         db::Database database;
@@ -426,7 +528,14 @@ int document(const QStringList &args)
                     .read({kayno, karno});
         database.disconnect();
     } catch (const db::DbError &e) {
-        err() << "Karar okunamadı: " << fullText(e) << "\n";
+        // No such row, or a number no row can hold: either way not there.
+        if (e.kind() == db::DbError::Kind::RowChanged ||
+            e.kind() == db::DbError::Kind::OutOfRange) {
+            err() << "Karar bulunamadı: " << (body == QLatin1String("E") ? "encümen" : "meclis")
+                  << ", kayıt no " << kayno << ", karar no " << karno << "\n";
+        } else {
+            err() << "Karar okunamadı: " << fullText(e) << "\n";
+        }
         return 1;
     }
     if (value.isEmpty()) {
@@ -469,9 +578,12 @@ int document(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    // The ledger and the documents draw text: they need fonts, never a display.
-    const bool drawing =
+    // The ledger, the documents and the demo's templates lay out text: they
+    // need fonts, never a display.
+    bool drawing =
         argc > 1 && (qstrcmp(argv[1], "ledger") == 0 || qstrcmp(argv[1], "document") == 0);
+    for (int i = 2; argc > 1 && qstrcmp(argv[1], "create") == 0 && i < argc; ++i)
+        drawing = drawing || qstrcmp(argv[i], "--demo") == 0;
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
@@ -479,7 +591,7 @@ int main(int argc, char **argv)
                 : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return usage();
+        return missing(QString(), QStringLiteral("komut"));
     const QString command = args.first();
     if (command == QStringLiteral("create"))
         return create(args.mid(1));
@@ -493,5 +605,5 @@ int main(int argc, char **argv)
         return ledger(args.mid(1));
     if (command == QStringLiteral("document"))
         return document(args.mid(1));
-    return usage();
+    return badArgument(QString(), QStringLiteral("Bilinmeyen komut: ") + command);
 }

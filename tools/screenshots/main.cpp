@@ -45,6 +45,7 @@
 #include "ui/collapsiblegroup.h"
 #include "ui/dialogrunner.h"
 #include "ui/messages.h"
+#include "ui/programicon.h"
 #include "ui/scriptedmessages.h"
 #include "ui/session.h"
 
@@ -229,6 +230,7 @@ int main(int argc, char **argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.filePath("settings"));
     QApplication app(argc, argv);
     app::useTurkish(app);
+    QApplication::setWindowIcon(ui::programIcon());
     const QStringList args = QApplication::arguments();
     if (args.size() != 2) {
         QTextStream(stderr) << "Kullanım: mizro-screenshots ÇIKTI_DİZİNİ\n";
@@ -258,7 +260,10 @@ int main(int argc, char **argv)
     window.ibaseAc(QDate::currentDate(), work.path());
     window.tanimOku();
     app::attachScreens(window, session, dialogs);
-    window.resize(1280, 800);
+    // A laptop's screen, whatever the offscreen one measures.
+    window.placeOnScreen();
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1366, 768);
     bool activated = false;
     QObject::connect(&window, &app::MainWindow::activationFinished, [&] { activated = true; });
     window.show();
@@ -373,9 +378,11 @@ int main(int argc, char **argv)
     }
     // Each body's register in the frame, browsing, then entering a meeting
     // with a decision being added, at both screen sizes.
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
+    for (const QSize size : {QSize(1366, 768), QSize(1280, 800), QSize(1024, 768)}) {
         window.resize(size);
-        const QString suffix = size.width() == 1280 ? QString() : QStringLiteral("-1024x768");
+        const QString suffix = size.width() == 1366
+                                   ? QString()
+                                   : QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         for (Command c : {Command::EncRegister, Command::MecRegister}) {
             window.run(c);
             auto *screen = static_cast<reg::SingleRegister *>(
@@ -396,9 +403,11 @@ int main(int argc, char **argv)
     }
     // The classic registers, and each one's decision list on its last meeting.
     session.setMensek(QStringLiteral("0"));
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
+    for (const QSize size : {QSize(1366, 768), QSize(1280, 800), QSize(1024, 768)}) {
         window.resize(size);
-        const QString suffix = size.width() == 1280 ? QString() : QStringLiteral("-1024x768");
+        const QString suffix = size.width() == 1366
+                                   ? QString()
+                                   : QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
         for (Command c : {Command::EncRegister, Command::MecRegister}) {
             window.run(c);
             auto *screen = static_cast<reg::ClassicRegister *>(
