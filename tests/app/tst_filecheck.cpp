@@ -383,10 +383,9 @@ private slots:
     void adminRepairRemovesUnfinishedEntries()
     {
         test::DbCopy copy;
-        fillLeftovers(copy.path(),
-                      AttendanceLeftover +
-                          QStringList{"INSERT INTO EKAR (KAYNO,KARNO,SNO,OZET) VALUES "
-                                      "(57,12,1,'Yarım kalan karar')"});
+        fillLeftovers(copy.path(), AttendanceLeftover +
+                                       QStringList{"INSERT INTO EKAR (KAYNO,KARNO,SNO,OZET) VALUES "
+                                                   "(57,12,1,'Yarım kalan karar')"});
         Tool t = admin({"check", copy.path()});
         QCOMPARE(t.exitCode, 1);
         QVERIFY2(t.out.contains("Encümen: tamamlanmamış oturum kaydı (Kayıt no: 57, Karar 12: "
