@@ -314,8 +314,9 @@ void ClassicRegister::formActivate()
     m_offered = true;
     openData();
     currentMeetingChanged();
+    // Once the window has taken its place in the frame.
     if (opening)
-        offerLeftEntries();
+        QMetaObject::invokeMethod(this, &MeetingScreen::offerLeftEntries, Qt::QueuedConnection);
 }
 
 void ClassicRegister::beginNew()

@@ -531,8 +531,9 @@ void SingleRegister::formActivate()
     m_offered = true;
     openData();
     currentMeetingChanged(true);
+    // Once the window has taken its place in the frame.
     if (opening)
-        offerLeftEntries();
+        QMetaObject::invokeMethod(this, &MeetingScreen::offerLeftEntries, Qt::QueuedConnection);
 }
 
 void SingleRegister::beginNew()
