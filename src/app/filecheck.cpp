@@ -342,15 +342,25 @@ void FileCheck::findEntries(const ui::Body &body, Report &report)
         report.unfinishedEntries.append({&body, e});
 }
 
-QStringList FileCheck::removeUnfinished(const Report &report)
+int FileCheck::removeUnfinished(const Report &report, const Told &told)
 {
-    QStringList removed;
+    int failed = 0;
     for (const auto &[body, entry] : report.unfinishedEntries) {
-        reg::EntryRules(m_db, *body).removeLeft(entry.recordNumber);
-        removed << QStringLiteral("%1: %2").arg(bodyName(*body),
-                                                entry.describe().join(QStringLiteral(", ")));
+        const QString what = QStringLiteral("%1: %2").arg(
+            bodyName(*body), entry.describe().join(QStringLiteral(", ")));
+        // Each entry on its own: one a clerk took up meanwhile stays, the
+        // rest go, and every outcome is told as it happens.
+        try {
+            reg::EntryRules(m_db, *body).removeLeft(entry.recordNumber);
+            told(true, what, QString());
+        } catch (const db::DbError &e) {
+            ++failed;
+            told(false, what,
+                 e.details().isEmpty() ? e.message()
+                                       : e.message() + QLatin1Char(' ') + e.details());
+        }
     }
-    return removed;
+    return failed;
 }
 
 } // namespace mizro::app

@@ -98,9 +98,11 @@ public:
 
     /// The leftover checks only. Throws DbError.
     Report leftovers();
-    /// Removes what the report's unfinished entries stored (each only if it
-    /// is still left); the texts of what was removed. Throws DbError.
-    QStringList removeUnfinished(const Report &report);
+    /// Removes what the report's unfinished entries stored, each only if it
+    /// is still left, telling each outcome (removed, the entry's text, why
+    /// not); returns how many could not be removed.
+    using Told = std::function<void(bool removed, const QString &entry, const QString &why)>;
+    int removeUnfinished(const Report &report, const Told &told);
 
 private:
     void findLeftovers(Report &report, const Cancel &cancel = {});

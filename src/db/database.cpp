@@ -97,12 +97,13 @@ void Database::attach()
 
 void Database::setSessionValue(const QString &name, const QVariant &value)
 {
+    // Kept only once set: a value that failed is not set again later.
+    if (m_attachment)
+        applySessionValue(name, value);
     if (value.isNull())
         m_sessionValues.remove(name);
     else
         m_sessionValues.insert(name, value);
-    if (m_attachment)
-        applySessionValue(name, value);
 }
 
 void Database::applySessionValue(const QString &name, const QVariant &value)

@@ -416,6 +416,10 @@ void ClassicRegister::deleteMeeting()
 
 void ClassicRegister::switchVariant()
 {
+    // The committee's switch lies in the particulars, usable only during an
+    // entry: the entry is settled first, never dropped unseen.
+    if (!settleEntryBeforeExit())
+        return;
     m_session.setMensek(QStringLiteral("1"));
     m_closing = true;
     close();

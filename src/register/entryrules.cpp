@@ -53,11 +53,11 @@ EntryRules::EntryRules(db::Database &db, const ui::Body &body) : m_db(db), m_bod
 
 void EntryRules::begin(int recordNumber, bool newMeeting)
 {
+    if (newMeeting)
+        m_db.setSessionValue(markerName(m_body), recordNumber);
     m_recordNumber = recordNumber;
     m_newMeeting = newMeeting;
     m_added.clear();
-    if (newMeeting)
-        m_db.setSessionValue(markerName(m_body), recordNumber);
 }
 
 void EntryRules::decisionWritten(int number, int previous)
@@ -193,6 +193,16 @@ QVector<EntryRules::LeftEntry> EntryRules::leftEntries(bool ownToo) const
         e.attendance = attendance.value(1).toInt();
     }
     return QVector<LeftEntry>(found.cbegin(), found.cend());
+}
+
+int EntryRules::firstRecordOfYear(int year) const
+{
+    db::Query q(m_db,
+                QStringLiteral("SELECT MIN(KAYNO) FROM %1 WHERE TARIH >= :ILK AND TARIH < :SON")
+                    .arg(m_body.meetingTable));
+    q.bind(QStringLiteral("ILK"), QDate(year, 1, 1));
+    q.bind(QStringLiteral("SON"), QDate(year + 1, 1, 1));
+    return q.scalar().toInt();
 }
 
 void EntryRules::removeLeft(int recordNumber)

@@ -70,6 +70,11 @@ public:
     /// Removes what a left entry stored, if it is still left: its meeting
     /// not stored meanwhile, and nobody continuing it. Throws DbError.
     void removeLeft(int recordNumber);
+    /// The lowest record number of the year's stored meetings (0 when none):
+    /// record numbers only rise, so an undated left entry below it is older
+    /// than the year's work (attendance an older program left behind).
+    /// Throws DbError.
+    int firstRecordOfYear(int year) const;
     /// Record numbers of the body's entries that connected clerks have open:
     /// other attachments', and this one's too when asked. Throws DbError.
     QSet<int> openElsewhere(bool ownToo = false) const;

@@ -123,12 +123,39 @@ bool MeetingScreen::beginEntry(Mode mode)
     return true;
 }
 
+bool MeetingScreen::continuedElsewhere(int recordNumber)
+{
+    try {
+        if (!m_entry->openElsewhere().contains(recordNumber))
+            return false;
+        m_session.messages().information(
+            this, QStringLiteral("Kayıt no %1 olan oturum kaydına başka bir kullanıcı şu anda "
+                                 "devam ediyor.")
+                      .arg(recordNumber));
+    } catch (const db::DbError &e) {
+        m_session.messages().error(this, e);
+    }
+    return true;
+}
+
 bool MeetingScreen::discardEntry(bool &removed)
 {
     removed = false;
     if (!m_entry->isOpen())
         return true;
+    const bool continued = std::exchange(m_continued, false);
     try {
+        // What an earlier run stored goes only when the clerk says so; else
+        // it stays, to be offered again.
+        if (continued &&
+            !m_session.messages().question(
+                this, QStringLiteral("Bu oturum, yarım kalmış bir kaydın devamıdır. İptal "
+                                     "edilirse kayıt no %1 altında saklanan kararlar ve katılım "
+                                     "satırları da silinecektir. ONAYLIYORMUSUNUZ")
+                          .arg(m_entry->recordNumber()))) {
+            m_entry->end();
+            return true;
+        }
         removed = m_entry->discard();
     } catch (const db::DbError &e) {
         m_session.messages().error(this,
@@ -143,6 +170,7 @@ bool MeetingScreen::discardEntry(bool &removed)
 
 void MeetingScreen::entrySaved()
 {
+    m_continued = false;
     m_entry->end();
 }
 
@@ -151,9 +179,9 @@ bool MeetingScreen::settleEntryBeforeExit()
     if (m_mode == Mode::Browse)
         return true;
     const ui::Messages::Answer c = m_session.messages().questionWithCancel(
-        this, QStringLiteral("%1 ekranında kaydedilmemiş bir oturum kaydı var. Program "
+        this, QStringLiteral("%1 ekranında kaydedilmemiş bir oturum kaydı var. Ekran "
                              "kapanmadan önce kaydedilsin mi?\n\nEvet: kaydet, Hayır: kaydı "
-                             "iptal et, Vazgeç: programa dön.")
+                             "iptal et, Vazgeç: kayda dön.")
                   .arg(windowTitle()));
     if (c == ui::Messages::Answer::Yes)
         saveMeeting();
@@ -167,21 +195,29 @@ void MeetingScreen::offerLeftEntries()
     if (m_mode != Mode::Browse || !m_dataOpen)
         return;
     QVector<EntryRules::LeftEntry> left;
+    int first = 0;
     try {
         left = m_entry->leftEntries();
+        if (!left.isEmpty())
+            first = m_entry->firstRecordOfYear(m_session.workingYearNumber());
     } catch (const db::DbError &e) {
         m_session.messages().error(this, e);
         return;
     }
     for (const EntryRules::LeftEntry &e : std::as_const(left)) {
-        // An older year's leftover is the file check's to name, not the
+        // Older leftovers (another year's, or attendance a deleted meeting
+        // left under an older program) are the file check's to name, not the
         // day's work to interrupt.
-        if (e.date.isValid() && e.date.year() != m_session.workingYearNumber())
+        if (e.date.isValid() ? e.date.year() != m_session.workingYearNumber()
+                             : first > 0 && e.recordNumber < first)
             continue;
         const int c = m_session.messages().choose(this, e.offer(), e.offerButtons());
         if (c == 0) {
+            if (continuedElsewhere(e.recordNumber))
+                return;
             m_resume = {e.recordNumber, e.date};
             firstButton();
+            m_continued = m_mode == Mode::New;
             return;
         }
         if (c != 1)

@@ -44,8 +44,9 @@ public:
 
     EntryRules &entry() const { return *m_entry; }
 
-    /// Before the program ends by the clerk's choice: an open entry is saved,
-    /// discarded or kept as the clerk answers. False: the clerk stays.
+    /// Before the window goes by the clerk's choice (the program's end, the
+    /// variant switch): an open entry is saved, discarded or kept as the
+    /// clerk answers. False: the clerk stays.
     bool settleEntryBeforeExit();
     /// Tells the clerk of the body's entries that a crash, a logout or a
     /// lost server left behind, and continues or removes each as chosen.
@@ -83,6 +84,8 @@ protected:
     bool discardEntry(bool &removed);
     /// The entry was saved.
     void entrySaved();
+    /// Another clerk continues that left entry now (the clerk is told).
+    bool continuedElsewhere(int recordNumber);
     /// The record number of the current meeting (0 when none).
     int recordNumber() const;
     void showError(const QString &text, const QString &details);
@@ -97,6 +100,7 @@ protected:
     std::unique_ptr<AttendanceRules> m_attendance;
     std::unique_ptr<EntryRules> m_entry;
     MeetingRules::Resume m_resume; // the left entry the next new entry continues
+    bool m_continued = false;      // the open entry continues a left one
     QPushButton *m_first = nullptr;
     QPushButton *m_second = nullptr;
     QPushButton *m_delete = nullptr;

@@ -357,6 +357,58 @@ private slots:
         QCOMPARE(count(t, "SELECT COUNT(*) FROM MKAR"), 5);
     }
 
+    // Cancelling a continued entry takes what the earlier run stored only
+    // when the clerk confirms; otherwise it stays, to be offered again.
+    // Attendance an older program left under an older record number is not
+    // offered at all.
+    void continuedEntryIsCancelledOnlyWhenConfirmed()
+    {
+        const ui::Body &b = ui::Body::committee();
+        test::TestSession t(QString::number(Year));
+        fixture(t, b);
+        for (const QString &table : {b.meetingTable, b.decisionTable, b.attendanceTable})
+            t.exec("UPDATE " + table + " SET KAYNO=10 WHERE KAYNO=1");
+        t.exec("INSERT INTO EKAT (KAYNO,UKOD) VALUES (5,1)");
+        t.exec("INSERT INTO EKAR (KAYNO,KARNO,SNO,OZET) VALUES (150,6,1,'Kalan')");
+        for (const bool confirmed : {false, true}) {
+            t.messages().clear();
+            t.messages().answerChoice(0);
+            Clerk c(t.session(), b);
+            QCOMPARE(t.messages().entries().size(), 1);
+            QVERIFY(t.messages().last().contains("Kayıt no: 150"));
+            QCOMPARE(c->mode(), SingleRegister::Mode::New);
+            t.messages().answer(confirmed);
+            key(c.screen, Qt::Key_F4);
+            QCOMPARE(c->mode(), SingleRegister::Mode::Browse);
+            QVERIFY(
+                t.messages().last().startsWith("Bu oturum, yarım kalmış bir kaydın devamıdır."));
+            QCOMPARE(count(t, "SELECT COUNT(*) FROM EKAR WHERE KAYNO=150"), confirmed ? 0 : 1);
+        }
+        QCOMPARE(count(t, "SELECT COUNT(*) FROM EKAT WHERE KAYNO=5"), 1);
+    }
+
+    // The classic committee's variant switch, reachable only during an entry,
+    // settles the entry first.
+    void classicSwitchSettlesTheEntry()
+    {
+        const ui::Body &b = ui::Body::committee();
+        test::TestSession t(QString::number(Year));
+        fixture(t, b);
+        ClassicClerk c(t.session(), b);
+        c->newButton()->click();
+        const int kayno = c->meetings().meetings().value("KAYNO").toInt();
+        QVERIFY(c->attendance().add(kayno, 2));
+        t.messages().answer(ui::Messages::Answer::Cancel);
+        c->switchVariant();
+        QVERIFY(c.screen);
+        QCOMPARE(c->mode(), reg::MeetingScreen::Mode::New);
+        t.messages().answer(ui::Messages::Answer::No);
+        c->switchVariant();
+        QTRY_VERIFY(!c.screen);
+        QCOMPARE(t.session().mensek(), "1");
+        QCOMPARE(count(t, QString("SELECT COUNT(*) FROM EKAT WHERE KAYNO=%1").arg(kayno)), 0);
+    }
+
     // A program killed mid-entry (kill -9 through the shared server): while
     // it runs its entry is nobody else's; once it is dead the entry is
     // offered and continued.

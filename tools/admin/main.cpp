@@ -241,8 +241,14 @@ int check(const QStringList &args)
     }
     out() << "Tamamlanmamış oturum kayıtları siliniyor:\n";
     try {
-        for (const QString &line : app::FileCheck(database).removeUnfinished(report))
-            out() << "- silindi: " << line << "\n";
+        app::FileCheck(database).removeUnfinished(
+            report, [](bool removed, const QString &entry, const QString &why) {
+                if (removed)
+                    out() << "- silindi: " << entry << "\n";
+                else
+                    out() << "- silinmedi: " << entry << " (" << why << ")\n";
+                out().flush();
+            });
         const app::FileCheck::Report after = app::FileCheck(database).leftovers();
         out() << "Onarımdan sonra: " << after.summary() << "\n";
         database.disconnect();
