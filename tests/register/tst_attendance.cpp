@@ -3,6 +3,7 @@
 #include "db/dataset.h"
 #include "register/attendancerules.h"
 #include "register/memberpicklist.h"
+#include "registertests.h"
 #include "testsupport.h"
 #include "ui/body.h"
 #include "ui/datagrid.h"
@@ -16,6 +17,7 @@
 using namespace mizro;
 using reg::AttendanceRules;
 using reg::MemberPickList;
+using test::bodyOf;
 
 namespace {
 
@@ -47,12 +49,7 @@ void fixture(test::TestSession &t, const ui::Body &b)
 class TestAttendance : public QObject {
     Q_OBJECT
 private slots:
-    void body_data()
-    {
-        QTest::addColumn<bool>("committee");
-        QTest::newRow("committee") << true;
-        QTest::newRow("council") << false;
-    }
+    void body_data() { test::bodyRows(); }
 
     // Never offered: a passive member, one without state, one of another
     // year, one already present.

@@ -2,6 +2,7 @@
 // checks, save and cancel, templates, print, as a clerk goes through them.
 
 #include "documentfixture.h"
+#include "registertests.h"
 
 #include "db/dataset.h"
 #include "documents/documentcontainer.h"
@@ -27,15 +28,11 @@
 
 using namespace mizro;
 using reg::ClassicEditor;
+using test::bodyOf;
 using Fixture = test::MeetingFixture;
 using Mode = ClassicEditor::Mode;
 
 namespace {
-
-const ui::Body &bodyOf(bool committee)
-{
-    return committee ? ui::Body::committee() : ui::Body::council();
-}
 
 /// What the classic decision list hands its editor: its rules on the
 /// meeting's decisions, the meeting register's row and the attendance.

@@ -13,6 +13,7 @@
 #include "register/meetingrules.h"
 #include "register/memberpicklist.h"
 #include "register/registerparts.h"
+#include "registertests.h"
 #include "testsupport.h"
 #include "ui/body.h"
 #include "ui/datagrid.h"
@@ -34,24 +35,17 @@
 using namespace mizro;
 using reg::ClassicDecisionList;
 using reg::ClassicRegister;
+using test::bodyOf;
 
 namespace {
 
 const int Year = QDate::currentDate().year();
 
-const ui::Body &bodyOf(bool committee)
-{
-    return committee ? ui::Body::committee() : ui::Body::council();
-}
-
 // Members 1 to 3 of the year; meeting 1 (record 5) with decisions 7 and 8,
 // each with its document, and department 4 on decision 7.
 void fixture(test::TestSession &t, const ui::Body &b)
 {
-    for (int u = 1; u <= 3; ++u)
-        t.exec(QString("INSERT INTO %1 (YIL,UKOD,ADSOY,UNVANI,DUR) VALUES (:P1,:P2,:P3,'Üye','A')")
-                   .arg(b.memberTable),
-               {Year, u, QStringList{"Ayşe YILMAZ", "Şükrü DEMİR", "İsmail ÖZ"}[u - 1]});
+    test::addMembers(t, b, Year);
     t.exec(QString("INSERT INTO %1 (KAYNO,OTRNO,TARIH,SAAT,TUR,ACIK) VALUES (5,1,:P1,'10:00',"
                    "'1','OTURUM')")
                .arg(b.meetingTable),

@@ -15,6 +15,7 @@
 #include "register/meetingrules.h"
 #include "register/numbering.h"
 #include "register/singleregister.h"
+#include "registertests.h"
 #include "testsupport.h"
 #include "ui/body.h"
 #include "ui/cardlist.h"
@@ -32,24 +33,18 @@
 
 using namespace mizro;
 using reg::SingleRegister;
+using test::bodyOf;
+using test::typeSummary;
 
 namespace {
 
 const int Year = QDate::currentDate().year();
 
-const ui::Body &bodyOf(bool committee)
-{
-    return committee ? ui::Body::committee() : ui::Body::council();
-}
-
 // Members 1 to 3 of the year; meeting 1 of the year with decisions 1 to 5
 // and members 1 and 2 present.
 void fixture(test::TestSession &t, const ui::Body &b)
 {
-    for (int u = 1; u <= 3; ++u)
-        t.exec(QString("INSERT INTO %1 (YIL,UKOD,ADSOY,UNVANI,DUR) VALUES (:P1,:P2,:P3,'Üye','A')")
-                   .arg(b.memberTable),
-               {Year, u, QStringList{"Ayşe YILMAZ", "Şükrü DEMİR", "İsmail ÖZ"}[u - 1]});
+    test::addMembers(t, b, Year);
     t.exec(QString("INSERT INTO %1 (KAYNO,OTRNO,TARIH,SAAT,TUR,ACIK) VALUES (1,1,:P1,'10:00',"
                    "'1','OTURUM')")
                .arg(b.meetingTable),
@@ -69,15 +64,6 @@ using ClassicClerk = test::FramedScreen<reg::ClassicRegister>;
 void key(QWidget *s, Qt::Key k)
 {
     test::pressKey(s, k);
-}
-
-void typeSummary(SingleRegister *s, const QString &text)
-{
-    reg::DecisionCard *card = s->currentCard();
-    QVERIFY(card);
-    card->summary()->setFocus();
-    card->summary()->moveCursor(QTextCursor::End);
-    test::typeText(card->summary(), text);
 }
 
 int count(test::TestSession &t, const QString &sql)
@@ -128,12 +114,7 @@ int runChild(const QString &database)
 class TestEntries : public QObject {
     Q_OBJECT
 private slots:
-    void body_data()
-    {
-        QTest::addColumn<bool>("committee");
-        QTest::newRow("committee") << true;
-        QTest::newRow("council") << false;
-    }
+    void body_data() { test::bodyRows(); }
 
     // F2, two members, two decisions, F4: nothing of the entry stays, and
     // the next entry is offered the same numbers again.

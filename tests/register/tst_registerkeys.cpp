@@ -11,6 +11,7 @@
 #include "register/meetingrules.h"
 #include "register/memberpicklist.h"
 #include "register/singleregister.h"
+#include "registertests.h"
 #include "testsupport.h"
 #include "ui/body.h"
 #include "ui/cardlist.h"
@@ -34,23 +35,16 @@
 using namespace mizro;
 using reg::ClassicRegister;
 using reg::SingleRegister;
+using test::bodyOf;
 
 namespace {
 
 const int Year = QDate::currentDate().year();
 
-const ui::Body &bodyOf(bool committee)
-{
-    return committee ? ui::Body::committee() : ui::Body::council();
-}
-
 // Members 1 to 3 of the year and two meetings, the second with decision 5.
 void fixture(test::TestSession &t, const ui::Body &b)
 {
-    for (int u = 1; u <= 3; ++u)
-        t.exec(QString("INSERT INTO %1 (YIL,UKOD,ADSOY,UNVANI,DUR) VALUES (:P1,:P2,:P3,'Üye','A')")
-                   .arg(b.memberTable),
-               {Year, u, QStringList{"Ayşe YILMAZ", "Şükrü DEMİR", "İsmail ÖZ"}[u - 1]});
+    test::addMembers(t, b, Year);
     const QString meeting = QString("INSERT INTO %1 (KAYNO,OTRNO,TARIH,SAAT,TUR,ACIK) VALUES "
                                     "(:P1,:P2,:P3,'10:00','1','OTURUM')")
                                 .arg(b.meetingTable);
@@ -126,12 +120,7 @@ void typeInto(QWidget *w, const QString &text)
 class TestRegisterKeys : public QObject {
     Q_OBJECT
 private slots:
-    void body_data()
-    {
-        QTest::addColumn<bool>("committee");
-        QTest::newRow("committee") << true;
-        QTest::newRow("council") << false;
-    }
+    void body_data() { test::bodyRows(); }
 
     // F2, F2 (saved), F4, F4 (cancelled), F2: each key works at once,
     // pressed wherever the focus is left, never sent into the frame's panel.

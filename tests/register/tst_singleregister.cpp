@@ -14,6 +14,7 @@
 #include "register/memberpicklist.h"
 #include "register/numbering.h"
 #include "register/singleregister.h"
+#include "registertests.h"
 #include "testsupport.h"
 #include "ui/body.h"
 #include "ui/cardlist.h"
@@ -38,6 +39,8 @@
 
 using namespace mizro;
 using reg::SingleRegister;
+using test::bodyOf;
+using test::typeSummary;
 
 namespace {
 
@@ -45,19 +48,11 @@ const int Year = QDate::currentDate().year();
 const QDate First(Year, 1, 1);
 const QDate Second(Year, 1, 2);
 
-const ui::Body &bodyOf(bool committee)
-{
-    return committee ? ui::Body::committee() : ui::Body::council();
-}
-
 // Members 1 to 3 of the year; meetings 1 and 2 of the year (decisions 1 to
 // 40 on the first), and one of last year with decision 90.
 void fixture(test::TestSession &t, const ui::Body &b)
 {
-    for (int u = 1; u <= 3; ++u)
-        t.exec(QString("INSERT INTO %1 (YIL,UKOD,ADSOY,UNVANI,DUR) VALUES (:P1,:P2,:P3,'Üye','A')")
-                   .arg(b.memberTable),
-               {Year, u, QStringList{"Ayşe YILMAZ", "Şükrü DEMİR", "İsmail ÖZ"}[u - 1]});
+    test::addMembers(t, b, Year);
     const QString meeting =
         QString("INSERT INTO %1 (KAYNO,OTRNO,TARIH,SAAT,TUR,ACIK) VALUES (:P1,:P2,:P3,'10:00',"
                 "'1','OTURUM')")
@@ -80,15 +75,6 @@ void key(SingleRegister *s, Qt::Key k)
     test::pressKey(s, k);
 }
 
-void typeSummary(SingleRegister *s, const QString &text)
-{
-    reg::DecisionCard *card = s->currentCard();
-    QVERIFY(card);
-    card->summary()->setFocus();
-    card->summary()->moveCursor(QTextCursor::End);
-    test::typeText(card->summary(), text);
-}
-
 void chooseFromMenu(QWidget *widget, const QString &entry)
 {
     test::chooseFromMenu(widget, entry);
@@ -104,12 +90,7 @@ QVariant scalar(test::TestSession &t, const QString &sql)
 class TestSingleRegister : public QObject {
     Q_OBJECT
 private slots:
-    void body_data()
-    {
-        QTest::addColumn<bool>("committee");
-        QTest::newRow("committee") << true;
-        QTest::newRow("council") << false;
-    }
+    void body_data() { test::bodyRows(); }
 
     // The last meeting by date is current after activation, with "F10-Sil";
     // an earlier one hides it, and F10 then does nothing.
