@@ -310,13 +310,9 @@ void ClassicRegister::formActivate()
     if (m_mode != Mode::Browse)
         return;
     m_attendancePanel->setMenuAttached(false);
-    const bool opening = !m_offered;
-    m_offered = true;
     openData();
     currentMeetingChanged();
-    // Once the window has taken its place in the frame.
-    if (opening)
-        QMetaObject::invokeMethod(this, &MeetingScreen::offerLeftEntries, Qt::QueuedConnection);
+    offerLeftEntriesOnce();
 }
 
 void ClassicRegister::beginNew()

@@ -84,7 +84,6 @@ private:
     QPushButton *m_decisionsButton = nullptr;
     QToolButton *m_variant = nullptr;
     QList<QAction *> m_keys; // the council's menu entries
-    bool m_offered = false;  // the left entries were offered at the opening
 };
 
 } // namespace mizro::reg

@@ -190,6 +190,13 @@ bool MeetingScreen::settleEntryBeforeExit()
     return m_mode == Mode::Browse;
 }
 
+void MeetingScreen::offerLeftEntriesOnce()
+{
+    if (std::exchange(m_offered, true))
+        return;
+    QMetaObject::invokeMethod(this, &MeetingScreen::offerLeftEntries, Qt::QueuedConnection);
+}
+
 void MeetingScreen::offerLeftEntries()
 {
     if (m_mode != Mode::Browse || !m_dataOpen)

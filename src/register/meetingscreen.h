@@ -51,6 +51,9 @@ public:
     /// Tells the clerk of the body's entries that a crash, a logout or a
     /// lost server left behind, and continues or removes each as chosen.
     void offerLeftEntries();
+    /// offerLeftEntries() at the window's opening only, once it has taken its
+    /// place in the frame.
+    void offerLeftEntriesOnce();
 
     QPushButton *newButton() const { return m_first; }
     QPushButton *changeButton() const { return m_second; }
@@ -101,6 +104,7 @@ protected:
     std::unique_ptr<EntryRules> m_entry;
     MeetingRules::Resume m_resume; // the left entry the next new entry continues
     bool m_continued = false;      // the open entry continues a left one
+    bool m_offered = false;        // the left entries were offered at the opening
     QPushButton *m_first = nullptr;
     QPushButton *m_second = nullptr;
     QPushButton *m_delete = nullptr;

@@ -527,13 +527,9 @@ void SingleRegister::formActivate()
     if (m_mode != Mode::Browse)
         return;
     m_attendancePanel->setMenuAttached(false);
-    const bool opening = !m_offered;
-    m_offered = true;
     openData();
     currentMeetingChanged(true);
-    // Once the window has taken its place in the frame.
-    if (opening)
-        QMetaObject::invokeMethod(this, &MeetingScreen::offerLeftEntries, Qt::QueuedConnection);
+    offerLeftEntriesOnce();
 }
 
 void SingleRegister::beginNew()

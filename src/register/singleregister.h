@@ -137,7 +137,6 @@ private:
     QString m_heldKind;
     int m_shownMeeting = -1; // KAYNO whose decisions and attendance are shown
     bool m_reading = false;  // the meeting list is being read again
-    bool m_offered = false;  // the left entries were offered at the opening
 };
 
 } // namespace mizro::reg
